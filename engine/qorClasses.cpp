@@ -1,0 +1,6 @@
+#include "qorClasses.h"
+
+void TqorObject::SetError(const std::string& text) {
+  Ok = false;
+  ErrorText = text;
+}

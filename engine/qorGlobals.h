@@ -1,0 +1,34 @@
+// qorGlobals: the program-wide helpers every unit may use: command-line
+// switches, the one pseudo-random generator, the triangle wave.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// True when at least one command-line argument (the program name excluded)
+// begins with Switch, ASCII letters compared without case. An argument
+// shorter than the switch never matches. Reads the process's real command line.
+bool ParamExists(std::string_view Switch);
+// The same test over a given argument list (arguments only, no program name).
+bool ParamExistsIn(const std::vector<std::string>& Arguments, std::string_view Switch);
+// The process's arguments, program name excluded.
+const std::vector<std::string>& CommandLineArguments();
+
+// One linear congruential generator for the whole program: seed 0 at start,
+// never reseeded, so every run draws the same sequence.
+//   Seed = Seed * 134775813 + 1 (mod 2^32)
+// RandomInt returns (Seed * n) div 2^32, in 0..n-1; RandomFloat Seed / 2^32.
+int32_t RandomInt(int32_t n);
+double RandomFloat();  // double, so the largest seeds stay below 1
+// The generator's state, for tests that need to know where the sequence is.
+uint32_t RandomSeed();
+void SetRandomSeed(uint32_t seed);
+
+// Falls from m to 0 and climbs back to m every 2m units of x (x >= 0):
+// |(round-half-even(x) mod 2m) - m| on 64-bit integers.
+int64_t TriangleWave(double x, int64_t m);
+
+// Nearest integer, halves to even, as every float-to-count conversion does.
+int64_t RoundHalfEven(double x);

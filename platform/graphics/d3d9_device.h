@@ -1,0 +1,138 @@
+// d3d9_device.h: the graphics device the engine draws through, shaped like a
+// Direct3D 9 device so the engine keeps its calls, names and order. Two
+// backends implement it: OpenGL 3.3 core (the real picture) and a recording
+// backend (no GPU; keeps state, creates resources in memory and logs draws).
+//
+// Resources are counted references (std::shared_ptr), the way COM references
+// are: a texture stays alive while the texture table or a sprite holds it.
+// Every call returns an HRESULT; failures leave out-arguments empty.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "d3d9_types.h"
+
+class IDirect3DDevice9;
+
+class IDirect3DResource9 {
+ public:
+  virtual ~IDirect3DResource9() = default;
+};
+
+class IDirect3DSurface9 : public IDirect3DResource9 {
+ public:
+  virtual HRESULT GetDesc(D3DSURFACE_DESC* desc) = 0;
+};
+
+class IDirect3DTexture9 : public IDirect3DResource9 {
+ public:
+  virtual DWORD GetLevelCount() = 0;
+  virtual HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) = 0;
+  virtual HRESULT GetSurfaceLevel(UINT level, std::shared_ptr<IDirect3DSurface9>& surface) = 0;
+  // Texels as 32-bit A8R8G8B8 words (or the 16-bit word of 16-bit formats),
+  // row 0 at the top of the picture, as in Direct3D.
+  virtual HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
+  virtual HRESULT UnlockRect(UINT level) = 0;
+};
+
+class IDirect3DVertexBuffer9 : public IDirect3DResource9 {
+ public:
+  virtual HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) = 0;
+  virtual HRESULT Unlock() = 0;
+  virtual UINT GetLength() = 0;
+};
+
+class IDirect3DPixelShader9 : public IDirect3DResource9 {};
+
+// What the shader compiler front hands to CreatePixelShader: the checked
+// GLSL text of one entry point and its float constants in register order
+// (constant k lives in register c[k]).
+struct PixelShaderCode {
+  std::string Source;
+  std::string EntryPoint;
+  std::string Profile;
+  std::vector<std::string> Constants;
+};
+
+class IDirect3DDevice9 {
+ public:
+  virtual ~IDirect3DDevice9() = default;
+
+  // Frame.
+  virtual HRESULT TestCooperativeLevel() = 0;
+  virtual HRESULT Reset(D3DPRESENT_PARAMETERS* params) = 0;
+  virtual HRESULT BeginScene() = 0;
+  virtual HRESULT EndScene() = 0;
+  virtual HRESULT Present() = 0;  // the whole back buffer
+  virtual HRESULT Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) = 0;
+  virtual HRESULT GetDeviceCaps(D3DCAPS9* caps) = 0;
+
+  // Fixed-function state. Get* returns exactly what Set* stored.
+  virtual HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) = 0;
+  virtual HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) = 0;
+  virtual HRESULT SetLight(DWORD index, const D3DLIGHT9* light) = 0;
+  virtual HRESULT GetLight(DWORD index, D3DLIGHT9* light) = 0;
+  virtual HRESULT LightEnable(DWORD index, BOOL enable) = 0;
+  virtual HRESULT GetLightEnable(DWORD index, BOOL* enable) = 0;
+  virtual HRESULT SetMaterial(const D3DMATERIAL9* material) = 0;
+  virtual HRESULT GetMaterial(D3DMATERIAL9* material) = 0;
+  virtual HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) = 0;
+  virtual HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) = 0;
+  virtual HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) = 0;
+  virtual HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) = 0;
+  virtual HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) = 0;
+  virtual HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) = 0;
+
+  // Resources.
+  virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                     std::shared_ptr<IDirect3DVertexBuffer9>& buffer) = 0;
+  virtual HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                D3DPOOL pool, std::shared_ptr<IDirect3DTexture9>& texture) = 0;
+  virtual HRESULT GetRenderTarget(DWORD index, std::shared_ptr<IDirect3DSurface9>& surface) = 0;
+  virtual HRESULT SetRenderTarget(DWORD index, const std::shared_ptr<IDirect3DSurface9>& surface) = 0;
+  virtual HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
+                                std::shared_ptr<IDirect3DSurface9>& surface) = 0;
+  virtual HRESULT SetTexture(DWORD stage, const std::shared_ptr<IDirect3DTexture9>& texture) = 0;
+  virtual HRESULT SetStreamSource(UINT stream, const std::shared_ptr<IDirect3DVertexBuffer9>& buffer,
+                                  UINT offsetInBytes, UINT stride) = 0;
+  virtual HRESULT SetFVF(DWORD fvf) = 0;
+  virtual HRESULT GetFVF(DWORD* fvf) = 0;
+
+  // Drawing.
+  virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) = 0;
+  virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                                  UINT stride) = 0;
+
+  // Pixel shaders (null switches back to the fixed-function stages).
+  virtual HRESULT CreatePixelShader(const PixelShaderCode& code, std::shared_ptr<IDirect3DPixelShader9>& shader) = 0;
+  virtual HRESULT SetPixelShader(const std::shared_ptr<IDirect3DPixelShader9>& shader) = 0;
+  virtual HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) = 0;
+
+  // The cursor over the device's window (full screen hides it).
+  virtual BOOL ShowCursor(BOOL show) = 0;
+};
+
+// The adapter object devices are made from.
+class IDirect3D9 {
+ public:
+  virtual ~IDirect3D9() = default;
+  virtual UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) = 0;
+  virtual HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* displayMode) = 0;
+  virtual HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* displayMode) = 0;
+  virtual HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) = 0;
+  virtual HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
+                                    D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) = 0;
+  virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviorFlags,
+                               D3DPRESENT_PARAMETERS* params, std::shared_ptr<IDirect3DDevice9>& device) = 0;
+};
+
+// Which backend Direct3DCreate9 hands out. Programs run on OpenGL; engine
+// and scene tests select the recording backend before creating anything.
+enum class GraphicsBackend { OpenGL, Recording };
+void SelectGraphicsBackend(GraphicsBackend backend);
+GraphicsBackend SelectedGraphicsBackend();
+
+// Null when the selected backend cannot be brought up at all.
+std::shared_ptr<IDirect3D9> Direct3DCreate9(UINT sdkVersion);
