@@ -49,6 +49,14 @@ class IDirect3DPixelShader9 : public IDirect3DResource9 {};
 // What the shader compiler front hands to CreatePixelShader: the checked
 // GLSL text of one entry point and its float constants in register order
 // (constant k lives in register c[k]).
+//
+// A pixel-shader source is GLSL 3.30 fragment code without a #version line.
+// It may declare `uniform float NAME;` constants (one register each, in
+// declaration order) and defines `vec4 ENTRY(vec2 uv)`. The backend puts in
+// front of it `uniform sampler2D s0;` (the texture of stage 0, sampled in
+// Direct3D orientation: v = 0 is the top row), `in vec2 TexCoord0;` and
+// `in vec4 Diffuse;` (the interpolated vertex colour), and calls the entry
+// with TexCoord0 for every pixel.
 struct PixelShaderCode {
   std::string Source;
   std::string EntryPoint;
@@ -112,6 +120,10 @@ class IDirect3DDevice9 {
 
   // The cursor over the device's window (full screen hides it).
   virtual BOOL ShowCursor(BOOL show) = 0;
+
+  // Our addition for capture and pixel tests: the back buffer as it stands,
+  // A8R8G8B8 words, row 0 at the top, width x height of the back buffer.
+  virtual HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) = 0;
 };
 
 // The adapter object devices are made from.
