@@ -1,0 +1,83 @@
+// d3d9_state.h: the fixed-function state every backend keeps, with Direct3D
+// 9's documented defaults at device creation, and a device base class that
+// stores and returns it. Backends derive from D3D9DeviceBase and read the
+// block at draw time (the GL backend diffs it against what GL already has).
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "d3d9_device.h"
+
+struct D3D9LightSlot {
+  D3DLIGHT9 Light{};
+  bool Enabled = false;
+};
+
+struct D3D9StreamSource {
+  std::shared_ptr<IDirect3DVertexBuffer9> Buffer;
+  UINT Offset = 0;
+  UINT Stride = 0;
+};
+
+struct D3D9StateBlock {
+  std::array<DWORD, D3DRS_COUNT> RenderStates{};
+  std::array<std::array<DWORD, D3DTSS_COUNT>, D3D_MAX_TEXTURE_STAGES> StageStates{};
+  std::array<std::array<DWORD, D3DSAMP_COUNT>, D3D_MAX_SAMPLERS> SamplerStates{};
+  D3DMATRIX World{}, View{}, Projection{};
+  std::array<D3DMATRIX, D3D_MAX_TEXTURE_STAGES> TextureTransforms{};
+  // Light indices are sparse, as in Direct3D: any index may be set.
+  std::map<DWORD, D3D9LightSlot> Lights;
+  D3DMATERIAL9 Material{};
+  std::array<std::shared_ptr<IDirect3DTexture9>, D3D_MAX_TEXTURE_STAGES> Textures;
+  D3D9StreamSource Stream;
+  DWORD FVF = 0;
+  std::shared_ptr<IDirect3DPixelShader9> PixelShader;
+  std::vector<std::array<float, 4>> PixelShaderConstants;
+
+  // Direct3D 9's state right after CreateDevice or Reset. The z-buffer is on
+  // by default only when the device has an automatic depth buffer.
+  void SetDefaults(bool autoDepthStencil);
+
+  // Float-valued render states (fog start/end, point sizes) travel as bits.
+  float RenderStateFloat(D3DRENDERSTATETYPE state) const;
+  const D3DMATRIX* Transform(D3DTRANSFORMSTATETYPE state) const;
+  D3DMATRIX* Transform(D3DTRANSFORMSTATETYPE state);
+};
+
+DWORD FloatBits(float value);
+float BitsFloat(DWORD bits);
+
+// Stores and returns every piece of fixed-function state; out-of-range
+// indices are D3DERR_INVALIDCALL, as on Direct3D.
+class D3D9DeviceBase : public IDirect3DDevice9 {
+ public:
+  HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+  HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+  HRESULT SetLight(DWORD index, const D3DLIGHT9* light) override;
+  HRESULT GetLight(DWORD index, D3DLIGHT9* light) override;
+  HRESULT LightEnable(DWORD index, BOOL enable) override;
+  HRESULT GetLightEnable(DWORD index, BOOL* enable) override;
+  HRESULT SetMaterial(const D3DMATERIAL9* material) override;
+  HRESULT GetMaterial(D3DMATERIAL9* material) override;
+  HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+  HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+  HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+  HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+  HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
+  HRESULT SetTexture(DWORD stage, const std::shared_ptr<IDirect3DTexture9>& texture) override;
+  HRESULT SetStreamSource(UINT stream, const std::shared_ptr<IDirect3DVertexBuffer9>& buffer, UINT offsetInBytes,
+                          UINT stride) override;
+  HRESULT SetFVF(DWORD fvf) override;
+  HRESULT GetFVF(DWORD* fvf) override;
+  HRESULT SetPixelShader(const std::shared_ptr<IDirect3DPixelShader9>& shader) override;
+  HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
+
+  const D3D9StateBlock& State() const { return State_; }
+
+ protected:
+  D3D9StateBlock State_;
+};
