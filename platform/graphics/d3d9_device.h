@@ -103,6 +103,7 @@ class IDirect3DDevice9 {
   virtual HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
                                 std::shared_ptr<IDirect3DSurface9>& surface) = 0;
   virtual HRESULT SetTexture(DWORD stage, const std::shared_ptr<IDirect3DTexture9>& texture) = 0;
+  virtual HRESULT GetTexture(DWORD stage, std::shared_ptr<IDirect3DTexture9>& texture) = 0;
   virtual HRESULT SetStreamSource(UINT stream, const std::shared_ptr<IDirect3DVertexBuffer9>& buffer,
                                   UINT offsetInBytes, UINT stride) = 0;
   virtual HRESULT SetFVF(DWORD fvf) = 0;
@@ -116,6 +117,7 @@ class IDirect3DDevice9 {
   // Pixel shaders (null switches back to the fixed-function stages).
   virtual HRESULT CreatePixelShader(const PixelShaderCode& code, std::shared_ptr<IDirect3DPixelShader9>& shader) = 0;
   virtual HRESULT SetPixelShader(const std::shared_ptr<IDirect3DPixelShader9>& shader) = 0;
+  virtual HRESULT GetPixelShader(std::shared_ptr<IDirect3DPixelShader9>& shader) = 0;
   virtual HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) = 0;
 
   // The cursor over the device's window (full screen hides it).

@@ -234,6 +234,12 @@ HRESULT D3D9DeviceBase::SetTexture(DWORD stage, const std::shared_ptr<IDirect3DT
   return D3D_OK;
 }
 
+HRESULT D3D9DeviceBase::GetTexture(DWORD stage, std::shared_ptr<IDirect3DTexture9>& texture) {
+  if (stage >= D3D_MAX_TEXTURE_STAGES) return D3DERR_INVALIDCALL;
+  texture = State_.Textures[stage];
+  return D3D_OK;
+}
+
 HRESULT D3D9DeviceBase::SetStreamSource(UINT stream, const std::shared_ptr<IDirect3DVertexBuffer9>& buffer,
                                         UINT offsetInBytes, UINT stride) {
   if (stream != 0) return D3DERR_INVALIDCALL;
@@ -254,6 +260,11 @@ HRESULT D3D9DeviceBase::GetFVF(DWORD* fvf) {
 
 HRESULT D3D9DeviceBase::SetPixelShader(const std::shared_ptr<IDirect3DPixelShader9>& shader) {
   State_.PixelShader = shader;
+  return D3D_OK;
+}
+
+HRESULT D3D9DeviceBase::GetPixelShader(std::shared_ptr<IDirect3DPixelShader9>& shader) {
+  shader = State_.PixelShader;
   return D3D_OK;
 }
 

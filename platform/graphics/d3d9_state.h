@@ -69,11 +69,13 @@ class D3D9DeviceBase : public IDirect3DDevice9 {
   HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
   HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
   HRESULT SetTexture(DWORD stage, const std::shared_ptr<IDirect3DTexture9>& texture) override;
+  HRESULT GetTexture(DWORD stage, std::shared_ptr<IDirect3DTexture9>& texture) override;
   HRESULT SetStreamSource(UINT stream, const std::shared_ptr<IDirect3DVertexBuffer9>& buffer, UINT offsetInBytes,
                           UINT stride) override;
   HRESULT SetFVF(DWORD fvf) override;
   HRESULT GetFVF(DWORD* fvf) override;
   HRESULT SetPixelShader(const std::shared_ptr<IDirect3DPixelShader9>& shader) override;
+  HRESULT GetPixelShader(std::shared_ptr<IDirect3DPixelShader9>& shader) override;
   HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
 
   const D3D9StateBlock& State() const { return State_; }

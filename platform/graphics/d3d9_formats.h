@@ -1,0 +1,37 @@
+// d3d9_formats.h: the texel formats textures may have, their size in bytes
+// and how an A8R8G8B8 colour packs into each. Shared by the backends (memory
+// per level) and the D3DX layer (writing decoded and generated texels).
+#pragma once
+
+#include "d3d9_types.h"
+
+// Bytes of one texel, 0 for formats a texture cannot have.
+constexpr UINT TexelBytes(D3DFORMAT format) {
+  switch (format) {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8: return 4;
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4: return 2;
+    case D3DFMT_L8: return 1;
+    default: return 0;
+  }
+}
+
+// The texel word of an A8R8G8B8 colour in `format` (the top bits of each
+// channel, as a GPU would store them); X formats store alpha as all ones.
+constexpr DWORD PackTexel(D3DFORMAT format, D3DCOLOR argb) {
+  const DWORD a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+  switch (format) {
+    case D3DFMT_A8R8G8B8: return argb;
+    case D3DFMT_X8R8G8B8: return argb | 0xFF000000u;
+    case D3DFMT_R5G6B5: return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+    case D3DFMT_X1R5G5B5: return 0x8000u | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+    case D3DFMT_A1R5G5B5: return ((a >> 7) << 15) | ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+    case D3DFMT_A4R4G4B4: return ((a >> 4) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4);
+    // Rec. 601 luma, integer weights summing to 256.
+    case D3DFMT_L8: return (r * 77 + g * 150 + b * 29) >> 8;
+    default: return 0;
+  }
+}
