@@ -1,0 +1,60 @@
+// gl_context.h: the SDL video subsystem reference and the OpenGL 3.3 core
+// context a device draws with. Every GL resource holds the context it was
+// made in, so GL names are always deleted while their context still exists.
+#pragma once
+
+#include <memory>
+
+#include "d3d9_types.h"
+
+// Lights the generated vertex programs take at once, as on Direct3D 9 parts.
+constexpr DWORD MaxGlLights = 8;
+
+// What the GL implementation can do, read once from a live context.
+struct GlLimits {
+  int MaxTextureSize = 0;
+  float MaxPointSize = 1.0f;
+};
+
+// Keeps SDL's video subsystem initialised while it lives.
+class SdlVideo {
+ public:
+  // Null when SDL video cannot be brought up.
+  static std::shared_ptr<SdlVideo> Acquire();
+  ~SdlVideo();
+  SdlVideo(const SdlVideo&) = delete;
+  SdlVideo& operator=(const SdlVideo&) = delete;
+
+ private:
+  SdlVideo() = default;
+};
+
+class GlContext {
+ public:
+  // A 3.3 core context on the window, made current. Null (and nothing left
+  // behind) when the window has no GL surface or GL 3.3 / GLSL 3.30 is not
+  // to be had.
+  static std::shared_ptr<GlContext> Create(std::shared_ptr<SdlVideo> video, SDL_Window* window);
+  ~GlContext();
+  GlContext(const GlContext&) = delete;
+  GlContext& operator=(const GlContext&) = delete;
+
+  SDL_Window* Window() const { return window_; }
+  const GlLimits& Limits() const { return limits_; }
+
+ private:
+  GlContext(std::shared_ptr<SdlVideo> video, SDL_Window* window, void* context, GlLimits limits);
+
+  std::shared_ptr<SdlVideo> video_;
+  SDL_Window* window_;
+  void* context_;
+  GlLimits limits_;
+};
+
+// Limits of the GL the backend would get, from a throwaway hidden window and
+// context; empty when no 3.3 core context can be made. The caller's current
+// context stays current.
+std::unique_ptr<GlLimits> ProbeGlLimits(const std::shared_ptr<SdlVideo>& video);
+
+// The capabilities this backend honestly has on a GL with these limits.
+D3DCAPS9 BackendCaps(const GlLimits& limits);

@@ -1,0 +1,104 @@
+// gl_direct3d.cpp: the adapter object of the GL backend: display modes of
+// SDL's display 0, capabilities from a probe context, format checks and
+// device creation.
+#include "gl_direct3d.h"
+
+#include <SDL.h>
+
+#include "gl_context.h"
+#include "gl_device.h"
+#include "gl_formats.h"
+
+namespace {
+
+D3DDISPLAYMODE ToDisplayMode(const SDL_DisplayMode& mode) {
+  return {static_cast<UINT>(mode.w), static_cast<UINT>(mode.h), static_cast<UINT>(mode.refresh_rate),
+          D3DFMT_X8R8G8B8};
+}
+
+// Only 32-bit modes are offered, all presented as X8R8G8B8.
+bool IsTrueColour(const SDL_DisplayMode& mode) { return SDL_BYTESPERPIXEL(mode.format) == 4; }
+
+class GlDirect3D9 final : public IDirect3D9 {
+ public:
+  explicit GlDirect3D9(std::shared_ptr<SdlVideo> video) : video_(std::move(video)) {}
+
+  UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) override {
+    if (adapter != D3DADAPTER_DEFAULT || format != D3DFMT_X8R8G8B8) return 0;
+    UINT count = 0;
+    ForEachTrueColourMode([&](const SDL_DisplayMode&) { ++count; });
+    return count;
+  }
+
+  HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* displayMode) override {
+    if (adapter != D3DADAPTER_DEFAULT || format != D3DFMT_X8R8G8B8 || !displayMode) return D3DERR_INVALIDCALL;
+    UINT index = 0;
+    bool found = false;
+    ForEachTrueColourMode([&](const SDL_DisplayMode& sdlMode) {
+      if (index++ == mode) {
+        *displayMode = ToDisplayMode(sdlMode);
+        found = true;
+      }
+    });
+    return found ? D3D_OK : D3DERR_INVALIDCALL;
+  }
+
+  HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* displayMode) override {
+    SDL_DisplayMode mode;
+    if (adapter != D3DADAPTER_DEFAULT || !displayMode || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+      return D3DERR_INVALIDCALL;
+    *displayMode = ToDisplayMode(mode);
+    return D3D_OK;
+  }
+
+  HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override {
+    if (adapter != D3DADAPTER_DEFAULT || type != D3DDEVTYPE_HAL || !caps) return D3DERR_INVALIDCALL;
+    if (!limits_) limits_ = ProbeGlLimits(video_);
+    if (!limits_) return D3DERR_NOTAVAILABLE;
+    *caps = BackendCaps(*limits_);
+    return D3D_OK;
+  }
+
+  HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
+                            D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) override {
+    if (adapter != D3DADAPTER_DEFAULT || type != D3DDEVTYPE_HAL || adapterFormat != D3DFMT_X8R8G8B8)
+      return D3DERR_NOTAVAILABLE;
+    if (usage & D3DUSAGE_DEPTHSTENCIL) return FindDepthFormat(checkFormat) ? D3D_OK : D3DERR_NOTAVAILABLE;
+    if (resourceType != D3DRTYPE_TEXTURE && resourceType != D3DRTYPE_SURFACE) return D3DERR_NOTAVAILABLE;
+    const GlTextureFormat* format = FindTextureFormat(checkFormat);
+    if (!format || ((usage & D3DUSAGE_RENDERTARGET) && !format->Renderable)) return D3DERR_NOTAVAILABLE;
+    return D3D_OK;
+  }
+
+  HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD, D3DPRESENT_PARAMETERS* params,
+                       std::shared_ptr<IDirect3DDevice9>& device) override {
+    device.reset();
+    if (adapter != D3DADAPTER_DEFAULT || type != D3DDEVTYPE_HAL || !params) return D3DERR_INVALIDCALL;
+    HWND window = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
+    if (!window) return D3DERR_INVALIDCALL;
+    std::shared_ptr<GlContext> context = GlContext::Create(video_, window);
+    if (!context) return D3DERR_NOTAVAILABLE;
+    return CreateGlDevice(std::move(context), params, device);
+  }
+
+ private:
+  template <typename Visit>
+  static void ForEachTrueColourMode(Visit visit) {
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+      SDL_DisplayMode mode;
+      if (SDL_GetDisplayMode(0, i, &mode) == 0 && IsTrueColour(mode)) visit(mode);
+    }
+  }
+
+  std::shared_ptr<SdlVideo> video_;
+  std::unique_ptr<GlLimits> limits_;
+};
+
+}  // namespace
+
+std::shared_ptr<IDirect3D9> CreateOpenGLDirect3D9() {
+  std::shared_ptr<SdlVideo> video = SdlVideo::Acquire();
+  if (!video) return nullptr;
+  return std::make_shared<GlDirect3D9>(std::move(video));
+}
