@@ -1,0 +1,39 @@
+// qorBassPlayer: the music player. Loads the show's music as a looping
+// stream (or, failing that, as a tracker module), starts it and reports its
+// position. Without a sound device every call fails quietly and the show
+// runs in silence.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AudioSystem.h"
+#include "qorClasses.h"
+
+class TqorBassPlayer : public TqorObject {
+ public:
+  // Opens the default output at 44.1 kHz and starts it. On failure Ok is
+  // false, ErrorText says so, and Handles stays absent.
+  TqorBassPlayer();
+  // Stops the output and frees every loaded piece of music.
+  ~TqorBassPlayer() override;
+
+  // Channel receives the handle of the loaded music, 0 when nothing loaded.
+  // A missing file leaves Channel as it was.
+  bool LoadMusic(uint32_t& Channel, const std::string& FileName);
+  // Restart plays from the beginning; otherwise from where the music stands.
+  bool Play(uint32_t Channel, bool Restart);
+  // Playing position in bytes of decoded data; all bits set for a handle
+  // that plays nothing.
+  uint32_t GetPosition(uint32_t Channel);
+  // Output volume, 0 to 100.
+  void SetVolume(int Volume);
+
+  // Every stream or module loaded, present only when the output initialised.
+  std::optional<std::vector<uint32_t>> Handles;
+
+ private:
+  audio::AudioSystem Audio;
+};

@@ -1,0 +1,55 @@
+// Mixer: channel table, master volume and the summing loop of the output.
+#include "Mixer.h"
+
+#include <algorithm>
+
+namespace audio {
+
+Mixer::Mixer(int outputRate) : outputRate_(outputRate) {}
+
+ChannelHandle Mixer::Add(std::unique_ptr<AudioSource> source, ChannelKind kind, bool loop) {
+  auto voice = std::make_unique<ChannelVoice>(std::move(source), outputRate_, loop);
+  const std::lock_guard lock(mutex_);
+  const ChannelHandle handle = nextHandle_++;
+  channels_.emplace(handle, Channel{kind, std::move(voice)});
+  return handle;
+}
+
+bool Mixer::Remove(ChannelHandle handle, ChannelKind kind) {
+  std::unique_ptr<ChannelVoice> removed;  // its decoder closes after the lock is gone
+  const std::lock_guard lock(mutex_);
+  const auto found = channels_.find(handle);
+  if (found == channels_.end() || found->second.kind != kind) return false;
+  removed = std::move(found->second.voice);
+  channels_.erase(found);
+  return true;
+}
+
+bool Mixer::Play(ChannelHandle handle, bool restart) {
+  const std::lock_guard lock(mutex_);
+  const auto found = channels_.find(handle);
+  if (found == channels_.end()) return false;
+  found->second.voice->Start(restart);
+  return true;
+}
+
+std::optional<uint64_t> Mixer::PositionBytes(ChannelHandle handle) const {
+  const std::lock_guard lock(mutex_);
+  const auto found = channels_.find(handle);
+  if (found == channels_.end()) return std::nullopt;
+  return found->second.voice->PositionBytes();
+}
+
+void Mixer::SetVolume(int percent) { volume_.store(std::clamp(percent, 0, 100)); }
+
+void Mixer::Render(float* stereo, size_t frames) {
+  std::fill(stereo, stereo + 2 * frames, 0.0f);
+  const float gain = static_cast<float>(volume_.load()) / 100.0f;
+  {
+    const std::lock_guard lock(mutex_);
+    for (auto& [handle, channel] : channels_) channel.voice->MixInto(stereo, frames, gain);
+  }
+  for (size_t i = 0; i < 2 * frames; ++i) stereo[i] = std::clamp(stereo[i], -1.0f, 1.0f);
+}
+
+}  // namespace audio
