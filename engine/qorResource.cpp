@@ -152,7 +152,7 @@ bool TqorResource::ReadNextHeader(TqorResourceItem& Item) {
   }
   Item.SetHeader(Header);
   if (Item.NameLength > TqorResourceItem::MaxNameLength) {
-    return Fail(Item, ItemLabel(Item) + ": name length " + std::to_string(Item.NameLength) + " is above " +
+    return Fail(Item, "item " + std::to_string(ItemIndex) + ": name length " + std::to_string(Item.NameLength) + " is above " +
                           std::to_string(TqorResourceItem::MaxNameLength));
   }
   PayloadOffset = NextHeaderOffset + static_cast<int64_t>(TqorResourceItem::HeaderSize);

@@ -1,0 +1,12 @@
+# Tests of the resource archive reader, the archive writer and the qrs tool.
+ferrolith_test(test_qorResource SOURCES test_qorResource.cpp LIBS ferrolith_resource ferrolith_archive_writer)
+ferrolith_test(test_qrs SOURCES test_qrs.cpp LIBS ferrolith_resource ferrolith_archive_writer ZLIB::ZLIB)
+target_compile_definitions(test_qrs PRIVATE QRS_PATH="$<TARGET_FILE:qrs>")
+add_dependencies(test_qrs qrs)
+
+if(FERROLITH_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_executable(fuzz_qorResource fuzz/fuzz_qorResource.cpp)
+  target_compile_options(fuzz_qorResource PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(fuzz_qorResource PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(fuzz_qorResource PRIVATE ferrolith_resource)
+endif()
