@@ -7,3 +7,8 @@ ferrolith_test(test_audio_mixer SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_audio_mix
   LIBS ferrolith_audio ferrolith_audio_fixtures)
 ferrolith_test(test_qorBassPlayer SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_qorBassPlayer.cpp
   LIBS ferrolith_music ferrolith_audio_fixtures)
+
+pkg_check_modules(FERROLITH_TEST_JPEG REQUIRED IMPORTED_TARGET libjpeg)
+ferrolith_test(test_dialog_jpeg SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dialog_jpeg.cpp
+  LIBS ferrolith_dialog PkgConfig::FERROLITH_TEST_JPEG)
+ferrolith_test(test_sSetup SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_sSetup.cpp LIBS ferrolith_setup)

@@ -1,0 +1,31 @@
+// DisplayModeList: the filter, texts and preselection of the offered modes.
+#include "DisplayModeList.h"
+
+namespace {
+
+constexpr int32_t kNarrowestWidth = 320;
+constexpr int32_t kPreselectedWidth = 800;
+constexpr TDisplayMode kFallbackMode{640, 480, 0};
+
+}  // namespace
+
+std::string DisplayModeText(const TDisplayMode& mode) {
+  return std::to_string(mode.Width) + "x" + std::to_string(mode.Height) + " " + std::to_string(mode.RefreshRate) + "Hz";
+}
+
+DisplayModeOffer OfferDisplayModes(std::span<const TDisplayMode> adapterModes) {
+  DisplayModeOffer offer;
+  for (const TDisplayMode& mode : adapterModes) {
+    if (mode.Width < kNarrowestWidth) continue;
+    offer.Modes.push_back(mode);
+    offer.Items.push_back(DisplayModeText(mode));
+    if (mode.Width == kPreselectedWidth) offer.Selected = static_cast<int>(offer.Items.size()) - 1;
+  }
+  return offer;
+}
+
+TDisplayMode ChosenDisplayMode(std::span<const TDisplayMode> modes, int selected) {
+  if (modes.empty()) return kFallbackMode;
+  const bool valid = selected >= 0 && static_cast<size_t>(selected) < modes.size();
+  return modes[valid ? static_cast<size_t>(selected) : 0];
+}
