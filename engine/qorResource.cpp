@@ -156,17 +156,14 @@ bool TqorResource::ReadNextHeader(TqorResourceItem& Item) {
                           std::to_string(TqorResourceItem::MaxNameLength));
   }
   PayloadOffset = NextHeaderOffset + static_cast<int64_t>(TqorResourceItem::HeaderSize);
-  const int64_t BytesLeft = FileSize - PayloadOffset;
-  if (Item.StoredSize() > BytesLeft) {
-    return Fail(Item, ItemLabel(Item) + ": payload of " + std::to_string(Item.StoredSize()) +
-                          " bytes runs past the end of the file (" + std::to_string(BytesLeft) + " bytes left)");
-  }
+  if (!PayloadFits(Item)) return false;
   NextHeaderOffset = PayloadOffset + Item.StoredSize();
   return true;
 }
 
 bool TqorResource::ReadItemData(TqorResourceItem& Item) {
   FreeItem(Item);
+  if (!PayloadFits(Item)) return false;
   const std::string Label = ItemLabel(Item);
   if (Item.Compressed != 0 && uint64_t{Item.Size} > uint64_t{Item.PackedSize} * MaxInflateRatio) {
     return Fail(Item, Label + ": size " + std::to_string(Item.Size) + " is more than a zlib stream of " +
@@ -181,7 +178,7 @@ bool TqorResource::ReadItemData(TqorResourceItem& Item) {
   }
   const std::span<uint8_t> Stored = Item.Compressed != 0 ? std::span<uint8_t>(Packed) : std::span<uint8_t>(Buffer.get(), Item.Size);
   if (!ReadAt(PayloadOffset, Stored)) {
-    return Fail(Item, Label + ": payload of " + std::to_string(Stored.size()) + " bytes cut short by the end of the file");
+    return Fail(Item, Label + ": cannot read its " + std::to_string(Stored.size()) + " bytes");
   }
   Item.Data = std::move(Buffer);
   return Item.Compressed == 0 || InflateInto(Item, Packed);
@@ -234,6 +231,13 @@ bool TqorResource::ReadAt(int64_t Offset, std::span<uint8_t> Bytes) {
   if (!Stream || Offset < 0 || Offset > FileSize || static_cast<int64_t>(Bytes.size()) > FileSize - Offset) return false;
   if (Bytes.empty()) return true;
   return fseeko(Stream.get(), Offset, SEEK_SET) == 0 && std::fread(Bytes.data(), 1, Bytes.size(), Stream.get()) == Bytes.size();
+}
+
+bool TqorResource::PayloadFits(TqorResourceItem& Item) {
+  const int64_t BytesLeft = FileSize - PayloadOffset;
+  if (Item.StoredSize() <= BytesLeft) return true;
+  return Fail(Item, ItemLabel(Item) + ": payload of " + std::to_string(Item.StoredSize()) +
+                        " bytes runs past the end of the file (" + std::to_string(BytesLeft) + " bytes left)");
 }
 
 bool TqorResource::Fail(TqorResourceItem& Item, const std::string& Text) {

@@ -114,6 +114,7 @@ class TqorResource {
 
  private:
   bool ReadAt(int64_t Offset, std::span<uint8_t> Bytes);
+  bool PayloadFits(TqorResourceItem& Item);  // else Fail with the reason
   bool Fail(TqorResourceItem& Item, const std::string& Text);
   bool InflateInto(TqorResourceItem& Item, std::span<const uint8_t> Packed);
   std::string ItemLabel(const TqorResourceItem& Item) const;

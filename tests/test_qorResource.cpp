@@ -171,7 +171,7 @@ TEST_F(ResourceArchive, DamagedItemFailsItsLookupWithTheReason) {
   const Damaged Cases[] = {
       {"header cut short", [](std::vector<uint8_t>& B) { B.resize(HeaderOffset(B, 4) + 30); },
        "Bogancs", "item 5: header cut short by the end of the file", "pshBlur"},
-      {"payload cut short", [](std::vector<uint8_t>& B) { B.resize(B.size() - 10); },
+      {"payload cut short", [](std::vector<uint8_t>& B) { B.erase(B.end() - 10, B.end()); },
        "Bogancs", "item 5 \"Bogancs\": payload of", "Chip1Top"},
       {"name length above 40", [](std::vector<uint8_t>& B) { B[HeaderOffset(B, 1)] = 41; },
        "Bogancs", "item 2: name length 41 is above 40", "Chip1Top"},
@@ -190,7 +190,7 @@ TEST_F(ResourceArchive, DamagedItemFailsItsLookupWithTheReason) {
       {"stream cut short", [](std::vector<uint8_t>& B) {
          const size_t Header = HeaderOffset(B, 4);
          PatchU32(B, Header + 52, U32At(B, Header + 52) - 100);
-         B.resize(B.size() - 100);
+         B.erase(B.end() - 100, B.end());
        },
        "Bogancs", "item 5 \"Bogancs\": zlib stream cut short after", "Chip1Top"},
   };

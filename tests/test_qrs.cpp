@@ -181,7 +181,7 @@ TEST_F(QrsTool, FailsWithOneLineAndNoOutputFile) {
   const Damage Damages[] = {
       {"wrong signature", [](std::vector<uint8_t>& B) { B[0] = 'Q'; }, "Chip1Top", true},
       {"cut in a header", [](std::vector<uint8_t>& B) { B.resize(19 + 68 + 900 + 20); }, "Bogancs", true},
-      {"cut in a payload", [](std::vector<uint8_t>& B) { B.resize(B.size() - 1); }, "Bogancs", true},
+      {"cut in a payload", [](std::vector<uint8_t>& B) { B.pop_back(); }, "Bogancs", true},
       {"corrupt stream", [](std::vector<uint8_t>& B) { B.back() ^= 1; }, "Bogancs", false},
       {"missing item", [](std::vector<uint8_t>&) {}, "Duck", false},
   };
