@@ -1,0 +1,62 @@
+// jpeg_decode.cpp: baseline and progressive JPEG, colour or greyscale,
+// through libjpeg-turbo straight into BGRX rows (libjpeg-turbo fills X
+// with 0xFF, so the words are opaque A8R8G8B8). libjpeg reports fatal
+// errors by calling error_exit, which must not return: we jump back out.
+// Our types first: jpeglib.h defines TRUE and FALSE as macros.
+#include "image_decode.h"
+
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h wants FILE declared
+
+#include <jpeglib.h>
+
+namespace {
+
+struct ErrorJump {
+  jpeg_error_mgr Manager;
+  std::jmp_buf Jump;
+};
+
+[[noreturn]] void JumpOut(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->Jump, 1);
+}
+
+// Corrupt-data warnings would otherwise land on stderr.
+void Silence(j_common_ptr) {}
+
+// Everything between setjmp and the last libjpeg call lives in this frame
+// and holds only trivially destructible values, so the jump is safe.
+bool Decompress(jpeg_decompress_struct& jpeg, ErrorJump& error, const BYTE* data, size_t size,
+                DecodedImage& image) {
+  if (setjmp(error.Jump)) return false;
+  jpeg_create_decompress(&jpeg);
+  jpeg_mem_src(&jpeg, data, static_cast<unsigned long>(size));
+  if (jpeg_read_header(&jpeg, TRUE) != JPEG_HEADER_OK) return false;
+  if (!ImageSizeAcceptable(jpeg.image_width, jpeg.image_height)) return false;
+  if (jpeg.jpeg_color_space == JCS_CMYK || jpeg.jpeg_color_space == JCS_YCCK) return false;
+  jpeg.out_color_space = JCS_EXT_BGRX;
+  jpeg_start_decompress(&jpeg);
+  image.Width = jpeg.output_width;
+  image.Height = jpeg.output_height;
+  image.HasAlpha = false;
+  image.Texels.resize(size_t{image.Width} * image.Height);
+  while (jpeg.output_scanline < jpeg.output_height) {
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(&image.At(0, jpeg.output_scanline));
+    jpeg_read_scanlines(&jpeg, &row, 1);
+  }
+  jpeg_finish_decompress(&jpeg);
+  return true;
+}
+
+}  // namespace
+
+HRESULT DecodeJpeg(const BYTE* data, size_t size, DecodedImage& image) {
+  jpeg_decompress_struct jpeg{};
+  ErrorJump error{};
+  jpeg.err = jpeg_std_error(&error.Manager);
+  error.Manager.error_exit = JumpOut;
+  error.Manager.output_message = Silence;
+  const bool decoded = Decompress(jpeg, error, data, size, image);
+  jpeg_destroy_decompress(&jpeg);
+  return decoded ? D3D_OK : D3DXERR_INVALIDDATA;
+}

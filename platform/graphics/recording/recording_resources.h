@@ -1,0 +1,86 @@
+// recording_resources.h: the recording backend's resources, all in plain
+// memory: surfaces (texel rows top first), textures made of one surface per
+// mip level, vertex buffers, and pixel shaders that keep their code. Tests
+// reach the memory through these classes with std::dynamic_pointer_cast.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "d3d9_device.h"
+#include "recording_log.h"
+
+class RecordingSurface : public IDirect3DSurface9 {
+ public:
+  // Texel memory of `desc.Format`'s size; render targets and the back buffer
+  // always hold 32-bit ARGB words, whatever format they report.
+  explicit RecordingSurface(const D3DSURFACE_DESC& desc);
+
+  HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+
+  const D3DSURFACE_DESC& Desc() const { return Desc_; }
+  UINT Pitch() const { return Pitch_; }
+  BYTE* Bits() { return Bits_.data(); }
+  const BYTE* Bits() const { return Bits_.data(); }
+  bool IsRenderTarget() const { return (Desc_.Usage & D3DUSAGE_RENDERTARGET) != 0; }
+  // A target's pixel (x, y) as ARGB; only for render targets.
+  D3DCOLOR Pixel(UINT x, UINT y) const;
+  void Fill(const RECT& area, D3DCOLOR color);
+
+ private:
+  D3DSURFACE_DESC Desc_;
+  UINT Pitch_;
+  std::vector<BYTE> Bits_;
+};
+
+class RecordingTexture : public IDirect3DTexture9 {
+ public:
+  // `levels` 0 means the full chain down to 1 x 1.
+  RecordingTexture(std::shared_ptr<RecordingLog> log, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                   D3DPOOL pool);
+
+  DWORD GetLevelCount() override;
+  HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
+  HRESULT GetSurfaceLevel(UINT level, std::shared_ptr<IDirect3DSurface9>& surface) override;
+  HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+  HRESULT UnlockRect(UINT level) override;
+
+  RecordingSurface& Level(UINT level) { return *Levels_[level]; }
+  bool IsLocked(UINT level) const { return level < Locked_.size() && Locked_[level]; }
+
+ private:
+  std::shared_ptr<RecordingLog> Log_;
+  std::vector<std::shared_ptr<RecordingSurface>> Levels_;
+  std::vector<bool> Locked_;
+};
+
+class RecordingVertexBuffer : public IDirect3DVertexBuffer9 {
+ public:
+  RecordingVertexBuffer(std::shared_ptr<RecordingLog> log, UINT length, DWORD usage, DWORD fvf);
+
+  // Offset and size 0 lock the whole buffer, as in Direct3D.
+  HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
+  HRESULT Unlock() override;
+  UINT GetLength() override;
+
+  const std::vector<BYTE>& Bytes() const { return Bytes_; }
+  bool IsLocked() const { return Locked_; }
+  DWORD Usage() const { return Usage_; }
+  DWORD FVF() const { return FVF_; }
+
+ private:
+  std::shared_ptr<RecordingLog> Log_;
+  std::vector<BYTE> Bytes_;
+  DWORD Usage_;
+  DWORD FVF_;
+  bool Locked_ = false;
+};
+
+class RecordingPixelShader : public IDirect3DPixelShader9 {
+ public:
+  explicit RecordingPixelShader(PixelShaderCode code) : Code_(std::move(code)) {}
+  const PixelShaderCode& Code() const { return Code_; }
+
+ private:
+  PixelShaderCode Code_;
+};
