@@ -20,6 +20,7 @@ void ShowMessageBox(const std::string& Text, const std::string& Caption) {
   }
   GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_OK, "%s", Text.c_str());
   gtk_window_set_title(GTK_WINDOW(box), Caption.c_str());
+  gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
   gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);
   while (gtk_events_pending()) gtk_main_iteration();
