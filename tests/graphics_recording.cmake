@@ -1,0 +1,4 @@
+# The recording backend and the backend factory.
+ferrolith_test(test_recording_state SOURCES test_recording_state.cpp LIBS ferrolith_graphics_recording)
+ferrolith_test(test_recording_device SOURCES test_recording_device.cpp LIBS ferrolith_graphics_recording)
+ferrolith_test(test_graphics_factory SOURCES test_graphics_factory.cpp LIBS ferrolith_graphics)
