@@ -1,7 +1,356 @@
-// gl_device.cpp: the GL device (work in progress: creation not wired yet).
+// gl_device.cpp: the GL device's creation, frame calls, render targets and
+// resource creation. The draw path is in gl_draw.cpp.
 #include "gl_device.h"
 
-HRESULT CreateGlDevice(std::shared_ptr<GlContext>, D3DPRESENT_PARAMETERS*, std::shared_ptr<IDirect3DDevice9>& device) {
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "d3dx_math.h"
+#include "gl_formats.h"
+
+namespace {
+
+// Every target is stored top row first; present stores it the other way up
+// into the window.
+constexpr GLenum BackBufferStore(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 ? GL_RGBA8 : GL_RGB8; }
+
+}  // namespace
+
+HRESULT CreateGlDevice(std::shared_ptr<GlContext> context, D3DPRESENT_PARAMETERS* params,
+                       std::shared_ptr<IDirect3DDevice9>& device) {
   device.reset();
-  return D3DERR_NOTAVAILABLE;
+  if (!params) return D3DERR_INVALIDCALL;
+  auto created = std::make_shared<GlDevice>(std::move(context));
+  const HRESULT result = created->ApplyPresentParameters(params);
+  if (FAILED(result)) return result;
+  device = std::move(created);
+  return D3D_OK;
+}
+
+GlDevice::GlDevice(std::shared_ptr<GlContext> context) : context_(std::move(context)) {
+  glGenVertexArrays(1, &vertexArray_);
+  glBindVertexArray(vertexArray_);
+  // Flat shading takes the first vertex's colour, as Direct3D does.
+  glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+  glEnable(GL_PROGRAM_POINT_SIZE);
+  // Targets are stored top row first, so the sprite's top is GL's lower side.
+  glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glActiveTexture(GL_TEXTURE0);
+  stream_ = std::make_unique<GlStreamBuffer>();
+
+  // A stage without a texture reads opaque white.
+  GlTexture::Create(context_, 1, 1, 1, 0, D3DFMT_A8R8G8B8, whiteTexture_);
+  D3DLOCKED_RECT locked;
+  if (whiteTexture_ && SUCCEEDED(whiteTexture_->LockRect(0, &locked, nullptr, 0))) {
+    *static_cast<D3DCOLOR*>(locked.pBits) = 0xFFFFFFFF;
+    whiteTexture_->UnlockRect(0);
+  }
+}
+
+GlDevice::~GlDevice() {
+  ReleaseBackBuffer();
+  glDeleteVertexArrays(1, &vertexArray_);
+}
+
+void GlDevice::ReleaseBackBuffer() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &backFramebuffer_);
+  glDeleteRenderbuffers(1, &backColour_);
+  glDeleteRenderbuffers(1, &depthBuffer_);
+  backFramebuffer_ = backColour_ = depthBuffer_ = 0;
+  depthAttachment_ = GL_NONE;
+  depthWidth_ = depthHeight_ = 0;
+  targetBound_ = false;
+}
+
+HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
+  const GlDepthFormat* depth = nullptr;
+  if (params->EnableAutoDepthStencil) {
+    depth = FindDepthFormat(params->AutoDepthStencilFormat);
+    if (!depth) return D3DERR_NOTAVAILABLE;
+  }
+  if (params->BackBufferWidth == 0 || params->BackBufferHeight == 0) {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(context_->Window(), &width, &height);
+    if (params->BackBufferWidth == 0) params->BackBufferWidth = static_cast<UINT>(std::max(width, 1));
+    if (params->BackBufferHeight == 0) params->BackBufferHeight = static_cast<UINT>(std::max(height, 1));
+  }
+  if (params->BackBufferFormat == D3DFMT_UNKNOWN) params->BackBufferFormat = D3DFMT_X8R8G8B8;
+  const GLsizei width = static_cast<GLsizei>(params->BackBufferWidth);
+  const GLsizei height = static_cast<GLsizei>(params->BackBufferHeight);
+  if (width > context_->Limits().MaxTextureSize || height > context_->Limits().MaxTextureSize)
+    return D3DERR_INVALIDCALL;
+
+  ReleaseBackBuffer();
+  glGenFramebuffers(1, &backFramebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
+  glGenRenderbuffers(1, &backColour_);
+  glBindRenderbuffer(GL_RENDERBUFFER, backColour_);
+  glRenderbufferStorage(GL_RENDERBUFFER, BackBufferStore(params->BackBufferFormat), width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColour_);
+  if (depth) {
+    glGenRenderbuffers(1, &depthBuffer_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, depth->InternalFormat, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, depth->Attachment, GL_RENDERBUFFER, depthBuffer_);
+    depthAttachment_ = depth->Attachment;
+    depthWidth_ = params->BackBufferWidth;
+    depthHeight_ = params->BackBufferHeight;
+  }
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    ReleaseBackBuffer();
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
+
+  // Vertical sync follows the presentation interval; a driver that cannot
+  // change it keeps its own.
+  SDL_GL_SetSwapInterval(params->PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+
+  params_ = *params;
+  D3DSURFACE_DESC desc{};
+  desc.Format = params->BackBufferFormat;
+  desc.Type = D3DRTYPE_SURFACE;
+  desc.Usage = D3DUSAGE_RENDERTARGET;
+  desc.Pool = D3DPOOL_DEFAULT;
+  desc.Width = params->BackBufferWidth;
+  desc.Height = params->BackBufferHeight;
+  backBufferSurface_ = std::make_shared<GlSurface>(nullptr, desc);
+  target_ = backBufferSurface_;
+
+  State_.SetDefaults(params->EnableAutoDepthStencil != FALSE);
+  inScene_ = false;
+  stateCache_.Forget();
+  boundVertices_ = {};
+  boundTexture_.reset();
+  currentProgram_ = 0;
+  StampAll();
+  return D3D_OK;
+}
+
+void GlDevice::StampAll() {
+  for (size_t g = 0; g < UniformGroupCount; ++g) Stamp(static_cast<UniformGroup>(g));
+}
+
+HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
+  if (!params) return D3DERR_INVALIDCALL;
+  return ApplyPresentParameters(params);
+}
+
+HRESULT GlDevice::BeginScene() {
+  if (inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = true;
+  return D3D_OK;
+}
+
+HRESULT GlDevice::EndScene() {
+  if (!inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = false;
+  return D3D_OK;
+}
+
+HRESULT GlDevice::Present() {
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(context_->Window(), &width, &height);
+  const GLint w = static_cast<GLint>(params_.BackBufferWidth), h = static_cast<GLint>(params_.BackBufferHeight);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  // The blit's colour writes obey the colour mask.
+  stateCache_.ApplyForClear();
+  glBlitFramebuffer(0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                    (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
+  SDL_GL_SwapWindow(context_->Window());
+  targetBound_ = false;
+  return D3D_OK;
+}
+
+bool GlDevice::TargetHasDepth() const {
+  return depthBuffer_ && targetWidth_ <= depthWidth_ && targetHeight_ <= depthHeight_;
+}
+
+void GlDevice::BindTarget() {
+  if (targetBound_) return;
+  const D3DSURFACE_DESC& desc = target_->Desc();
+  if (target_->Texture()) {
+    // The automatic depth buffer serves every target it is large enough for.
+    const bool depthFits = depthBuffer_ && desc.Width <= depthWidth_ && desc.Height <= depthHeight_;
+    target_->Texture()->Framebuffer(depthFits ? depthBuffer_ : 0, depthAttachment_);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
+  }
+  if (desc.Width != targetWidth_ || desc.Height != targetHeight_) {
+    targetWidth_ = desc.Width;
+    targetHeight_ = desc.Height;
+    glViewport(0, 0, static_cast<GLsizei>(targetWidth_), static_cast<GLsizei>(targetHeight_));
+    Stamp(UniformGroup::Target);
+  }
+  targetBound_ = true;
+}
+
+HRESULT GlDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+  const DWORD known = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+  if (flags == 0 || (flags & ~known) || (count && !rects)) return D3DERR_INVALIDCALL;
+  BindTarget();
+  if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !TargetHasDepth()) return D3DERR_INVALIDCALL;
+  GLbitfield mask = 0;
+  if (flags & D3DCLEAR_TARGET) {
+    const D3DXCOLOR c(color);
+    glClearColor(c.r, c.g, c.b, c.a);
+    mask |= GL_COLOR_BUFFER_BIT;
+  }
+  if (flags & D3DCLEAR_ZBUFFER) {
+    glClearDepth(std::clamp(z, 0.0f, 1.0f));
+    mask |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (flags & D3DCLEAR_STENCIL) {
+    glClearStencil(static_cast<GLint>(stencil));
+    mask |= GL_STENCIL_BUFFER_BIT;
+  }
+  stateCache_.ApplyForClear();
+  if (count == 0) {
+    glClear(mask);
+    return D3D_OK;
+  }
+  // Rows are stored top first, so Direct3D's rectangles are GL's scissors.
+  glEnable(GL_SCISSOR_TEST);
+  for (DWORD i = 0; i < count; ++i) {
+    const RECT& r = rects[i];
+    const int32_t left = std::max(r.left, 0), top = std::max(r.top, 0);
+    const int32_t right = std::min(r.right, static_cast<int32_t>(targetWidth_));
+    const int32_t bottom = std::min(r.bottom, static_cast<int32_t>(targetHeight_));
+    if (right <= left || bottom <= top) continue;
+    glScissor(left, top, right - left, bottom - top);
+    glClear(mask);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  return D3D_OK;
+}
+
+HRESULT GlDevice::GetDeviceCaps(D3DCAPS9* caps) {
+  if (!caps) return D3DERR_INVALIDCALL;
+  *caps = BackendCaps(context_->Limits());
+  return D3D_OK;
+}
+
+HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
+  const HRESULT result = D3D9DeviceBase::SetTransform(state, matrix);
+  if (FAILED(result)) return result;
+  if (state == D3DTS_TEXTURE0) {
+    Stamp(UniformGroup::TextureMatrix);
+  } else if (state == D3DTS_WORLD || state == D3DTS_VIEW || state == D3DTS_PROJECTION) {
+    Stamp(UniformGroup::Transforms);
+    if (state == D3DTS_VIEW) Stamp(UniformGroup::Lighting);  // lights live in camera space
+  }
+  return D3D_OK;
+}
+
+HRESULT GlDevice::SetLight(DWORD index, const D3DLIGHT9* light) {
+  const HRESULT result = D3D9DeviceBase::SetLight(index, light);
+  if (SUCCEEDED(result)) Stamp(UniformGroup::Lighting);
+  return result;
+}
+
+HRESULT GlDevice::LightEnable(DWORD index, BOOL enable) {
+  const HRESULT result = D3D9DeviceBase::LightEnable(index, enable);
+  if (SUCCEEDED(result)) Stamp(UniformGroup::Lighting);
+  return result;
+}
+
+HRESULT GlDevice::SetMaterial(const D3DMATERIAL9* material) {
+  const HRESULT result = D3D9DeviceBase::SetMaterial(material);
+  if (SUCCEEDED(result)) Stamp(UniformGroup::Lighting);
+  return result;
+}
+
+HRESULT GlDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+  const HRESULT result = D3D9DeviceBase::SetRenderState(state, value);
+  const UniformGroup group = UniformGroupOfRenderState(state);
+  if (SUCCEEDED(result) && group != UniformGroup::Count) Stamp(group);
+  return result;
+}
+
+HRESULT GlDevice::SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) {
+  const HRESULT result = D3D9DeviceBase::SetPixelShaderConstantF(startRegister, data, vector4fCount);
+  if (SUCCEEDED(result)) Stamp(UniformGroup::Constants);
+  return result;
+}
+
+HRESULT GlDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD, D3DPOOL,
+                                     std::shared_ptr<IDirect3DVertexBuffer9>& buffer) {
+  std::shared_ptr<GlVertexBuffer> created;
+  const HRESULT result = GlVertexBuffer::Create(context_, length, usage, created);
+  buffer = created;
+  return result;
+}
+
+HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                std::shared_ptr<IDirect3DTexture9>& texture) {
+  texture.reset();
+  // Render targets live in the default pool only, as on Direct3D.
+  if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
+  std::shared_ptr<GlTexture> created;
+  const HRESULT result = GlTexture::Create(context_, width, height, levels, usage, format, created);
+  texture = created;
+  return result;
+}
+
+HRESULT GlDevice::GetRenderTarget(DWORD index, std::shared_ptr<IDirect3DSurface9>& surface) {
+  surface.reset();
+  if (index != 0) return D3DERR_NOTFOUND;
+  surface = target_;
+  return D3D_OK;
+}
+
+HRESULT GlDevice::SetRenderTarget(DWORD index, const std::shared_ptr<IDirect3DSurface9>& surface) {
+  auto glSurface = std::dynamic_pointer_cast<GlSurface>(surface);
+  if (index != 0 || !glSurface) return D3DERR_INVALIDCALL;
+  // The back buffer of an earlier Reset, or a texture that is no target.
+  const bool isBackBuffer = !glSurface->Texture();
+  if (isBackBuffer ? glSurface != backBufferSurface_ : !glSurface->Texture()->IsRenderTarget())
+    return D3DERR_INVALIDCALL;
+  if (glSurface != target_) {
+    target_ = std::move(glSurface);
+    targetBound_ = false;
+  }
+  return D3D_OK;
+}
+
+HRESULT GlDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
+                                std::shared_ptr<IDirect3DSurface9>& surface) {
+  surface.reset();
+  if (swapChain != 0 || index != 0 || type != D3DBACKBUFFER_TYPE_MONO) return D3DERR_INVALIDCALL;
+  surface = backBufferSurface_;
+  return D3D_OK;
+}
+
+HRESULT GlDevice::CreatePixelShader(const PixelShaderCode& code, std::shared_ptr<IDirect3DPixelShader9>& shader) {
+  std::shared_ptr<GlPixelShader> created;
+  std::string log;
+  const HRESULT result = GlPixelShader::Create(context_, code, created, log);
+  if (FAILED(result))
+    std::fprintf(stderr, "ferrolith: pixel shader '%s' does not compile:\n%s\n", code.EntryPoint.c_str(), log.c_str());
+  shader = created;
+  return result;
+}
+
+BOOL GlDevice::ShowCursor(BOOL show) {
+  const int previous = SDL_ShowCursor(SDL_QUERY);
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  return previous == SDL_ENABLE ? TRUE : FALSE;
+}
+
+HRESULT GlDevice::ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) {
+  const UINT w = params_.BackBufferWidth, h = params_.BackBufferHeight;
+  pixels.assign(size_t{w} * h, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
+  // The store is top row first already; BGRA words are A8R8G8B8.
+  glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+               pixels.data());
+  targetBound_ = false;
+  if (width) *width = w;
+  if (height) *height = h;
+  return D3D_OK;
 }

@@ -10,7 +10,6 @@
 
 struct GlTextureFormat {
   D3DFORMAT Format;
-  UINT BytesPerTexel;
   GLenum InternalFormat;  // formats without alpha use an alpha-less store, so alpha reads 1
   GLenum UploadFormat;
   GLenum UploadType;

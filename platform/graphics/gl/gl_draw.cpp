@@ -1,0 +1,94 @@
+// gl_draw.cpp: the GL device's draw path: program by key, uniform groups,
+// pipeline state, texture and vertex set-up, then one glDrawArrays.
+#include <SDL.h>
+
+#include "gl_device.h"
+
+namespace {
+
+struct PrimitiveRow {
+  D3DPRIMITIVETYPE Type;
+  GLenum Mode;
+  UINT VerticesPerPrimitive;
+  UINT ExtraVertices;  // vertices = primitives x per primitive + extra
+};
+constexpr PrimitiveRow Primitives[] = {
+    {D3DPT_POINTLIST, GL_POINTS, 1, 0},         {D3DPT_LINELIST, GL_LINES, 2, 0},
+    {D3DPT_LINESTRIP, GL_LINE_STRIP, 1, 1},     {D3DPT_TRIANGLELIST, GL_TRIANGLES, 3, 0},
+    {D3DPT_TRIANGLESTRIP, GL_TRIANGLE_STRIP, 1, 2}, {D3DPT_TRIANGLEFAN, GL_TRIANGLE_FAN, 1, 2},
+};
+
+const PrimitiveRow* FindPrimitive(D3DPRIMITIVETYPE type) {
+  for (const PrimitiveRow& row : Primitives)
+    if (row.Type == type) return &row;
+  return nullptr;
+}
+
+UINT VertexCount(const PrimitiveRow& row, UINT primitives) {
+  return primitives * row.VerticesPerPrimitive + row.ExtraVertices;
+}
+
+}  // namespace
+
+void GlDevice::BindTexture() {
+  const auto& wanted = State_.Textures[0];
+  if (!boundTexture_ || wanted != std::static_pointer_cast<IDirect3DTexture9>(boundTexture_)) {
+    auto texture = std::dynamic_pointer_cast<GlTexture>(wanted);
+    if (!texture) texture = whiteTexture_;
+    if (texture != boundTexture_) glBindTexture(GL_TEXTURE_2D, texture->Name());
+    boundTexture_ = std::move(texture);
+  }
+  boundTexture_->ApplySampler(State_.SamplerStates[0]);
+}
+
+HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer, GLintptr base, UINT stride,
+                       GLint firstVertex) {
+  const PrimitiveRow* primitive = FindPrimitive(type);
+  const VertexLayout layout = LayoutOfFvf(State_.FVF);
+  if (!primitive || !layout.Valid) return D3DERR_INVALIDCALL;
+  const auto shader = std::dynamic_pointer_cast<GlPixelShader>(State_.PixelShader);
+  if (State_.PixelShader && !shader) return D3DERR_INVALIDCALL;
+
+  BindTarget();
+  const ActiveLights lights = CollectActiveLights(State_);
+  const ProgramKey key = MakeProgramKey(State_, lights, type, shader ? shader->Id() : 0);
+  GlProgram& program = programs_.Find(key, shader.get());
+  if (!program.Name) return D3DERR_INVALIDCALL;
+  if (program.Name != currentProgram_) {
+    glUseProgram(program.Name);
+    currentProgram_ = program.Name;
+  }
+  const DrawContext context{State_, lights, targetWidth_, targetHeight_, context_->Limits().MaxPointSize};
+  UploadUniforms(program.Locations, context, versions_, program.Uploaded);
+  stateCache_.Apply(RasterStateFor(State_));
+  BindTexture();
+
+  const BoundVertices vertices{buffer, base, static_cast<GLsizei>(stride), State_.FVF,
+                               State_.StageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF};
+  if (!(vertices == boundVertices_)) {
+    PointAttributes(layout, buffer, base, static_cast<GLsizei>(stride), vertices.TexCoordSet);
+    boundVertices_ = vertices;
+  }
+  glDrawArrays(primitive->Mode, firstVertex, static_cast<GLsizei>(VertexCount(*primitive, primitiveCount)));
+  return D3D_OK;
+}
+
+HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+  const PrimitiveRow* primitive = FindPrimitive(type);
+  auto buffer = std::dynamic_pointer_cast<GlVertexBuffer>(State_.Stream.Buffer);
+  if (!inScene_ || !primitive || !buffer || primitiveCount == 0) return D3DERR_INVALIDCALL;
+  const UINT stride = State_.Stream.Stride ? State_.Stream.Stride : LayoutOfFvf(State_.FVF).Size;
+  // Reading past the buffer's end is refused rather than left to the driver.
+  const uint64_t end = State_.Stream.Offset + (uint64_t{startVertex} + VertexCount(*primitive, primitiveCount)) * stride;
+  if (stride == 0 || end > buffer->GetLength()) return D3DERR_INVALIDCALL;
+  return Draw(type, primitiveCount, buffer->Name(), State_.Stream.Offset, stride, static_cast<GLint>(startVertex));
+}
+
+HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
+  const PrimitiveRow* primitive = FindPrimitive(type);
+  if (!inScene_ || !primitive || !vertices || stride == 0 || primitiveCount == 0) return D3DERR_INVALIDCALL;
+  const GLint first = stream_->Append(vertices, VertexCount(*primitive, primitiveCount), stride);
+  // As on Direct3D, drawing from user memory unbinds stream 0.
+  State_.Stream = {};
+  return Draw(type, primitiveCount, stream_->Name(), 0, stride, first);
+}

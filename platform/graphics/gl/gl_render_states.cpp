@@ -1,0 +1,104 @@
+// gl_render_states.cpp: render-state translation tables and the diffing
+// state cache.
+#include "gl_render_states.h"
+
+namespace {
+
+// Tables indexed by the Direct3D enum value; index 0 is no valid value.
+constexpr GLenum ComparisonFunctions[] = {GL_ALWAYS, GL_NEVER,   GL_LESS,     GL_EQUAL, GL_LEQUAL,
+                                          GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+constexpr GLenum BlendFactors[] = {
+    GL_ONE,                  // (none)
+    GL_ZERO,                 // D3DBLEND_ZERO
+    GL_ONE,                  // D3DBLEND_ONE
+    GL_SRC_COLOR,            // D3DBLEND_SRCCOLOR
+    GL_ONE_MINUS_SRC_COLOR,  // D3DBLEND_INVSRCCOLOR
+    GL_SRC_ALPHA,            // D3DBLEND_SRCALPHA
+    GL_ONE_MINUS_SRC_ALPHA,  // D3DBLEND_INVSRCALPHA
+    GL_DST_ALPHA,            // D3DBLEND_DESTALPHA
+    GL_ONE_MINUS_DST_ALPHA,  // D3DBLEND_INVDESTALPHA
+    GL_DST_COLOR,            // D3DBLEND_DESTCOLOR
+    GL_ONE_MINUS_DST_COLOR,  // D3DBLEND_INVDESTCOLOR
+    GL_SRC_ALPHA_SATURATE,   // D3DBLEND_SRCALPHASAT
+};
+constexpr GLenum BlendEquations[] = {GL_FUNC_ADD, GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN,
+                                     GL_MAX};
+constexpr GLenum StencilOps[] = {GL_KEEP,  GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
+                                 GL_DECR,  GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+constexpr GLenum PolygonModes[] = {GL_FILL, GL_POINT, GL_LINE, GL_FILL};
+
+template <size_t N>
+GLenum Lookup(const GLenum (&table)[N], DWORD value) {
+  return value < N ? table[value] : table[0];
+}
+
+}  // namespace
+
+GlRasterState RasterStateFor(const D3D9StateBlock& state) {
+  const auto& rs = state.RenderStates;
+  GlRasterState s;
+  s.DepthTest = rs[D3DRS_ZENABLE] != D3DZB_FALSE;
+  s.DepthWrite = rs[D3DRS_ZWRITEENABLE] != FALSE;
+  s.DepthFunc = Lookup(ComparisonFunctions, rs[D3DRS_ZFUNC]);
+  s.Blend = rs[D3DRS_ALPHABLENDENABLE] != FALSE;
+  if (s.Blend) {
+    s.BlendSource = Lookup(BlendFactors, rs[D3DRS_SRCBLEND]);
+    s.BlendDestination = Lookup(BlendFactors, rs[D3DRS_DESTBLEND]);
+    s.BlendEquation = Lookup(BlendEquations, rs[D3DRS_BLENDOP]);
+  }
+  s.Cull = rs[D3DRS_CULLMODE] == D3DCULL_CW || rs[D3DRS_CULLMODE] == D3DCULL_CCW;
+  s.CullFace = rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_FRONT : GL_BACK;
+  s.PolygonMode = Lookup(PolygonModes, rs[D3DRS_FILLMODE]);
+  s.ColourWrite = rs[D3DRS_COLORWRITEENABLE] & 0xF;
+  s.Stencil = rs[D3DRS_STENCILENABLE] != FALSE;
+  if (s.Stencil) {
+    s.StencilFunc = Lookup(ComparisonFunctions, rs[D3DRS_STENCILFUNC]);
+    s.StencilRef = static_cast<GLint>(rs[D3DRS_STENCILREF]);
+    s.StencilMask = rs[D3DRS_STENCILMASK];
+    s.StencilWriteMask = rs[D3DRS_STENCILWRITEMASK];
+    s.StencilFail = Lookup(StencilOps, rs[D3DRS_STENCILFAIL]);
+    s.StencilDepthFail = Lookup(StencilOps, rs[D3DRS_STENCILZFAIL]);
+    s.StencilPass = Lookup(StencilOps, rs[D3DRS_STENCILPASS]);
+  }
+  return s;
+}
+
+namespace {
+
+void Enable(GLenum capability, bool on) { on ? glEnable(capability) : glDisable(capability); }
+
+}  // namespace
+
+void GlStateCache::Apply(const GlRasterState& w) {
+  GlRasterState& c = current_;
+  const bool all = !known_;
+  if (all || w.DepthTest != c.DepthTest) Enable(GL_DEPTH_TEST, w.DepthTest);
+  if (all || w.DepthWrite != c.DepthWrite) glDepthMask(w.DepthWrite ? GL_TRUE : GL_FALSE);
+  if (all || w.DepthFunc != c.DepthFunc) glDepthFunc(w.DepthFunc);
+  if (all || w.Blend != c.Blend) Enable(GL_BLEND, w.Blend);
+  if (all || w.BlendSource != c.BlendSource || w.BlendDestination != c.BlendDestination)
+    glBlendFunc(w.BlendSource, w.BlendDestination);
+  if (all || w.BlendEquation != c.BlendEquation) glBlendEquation(w.BlendEquation);
+  if (all || w.Cull != c.Cull) Enable(GL_CULL_FACE, w.Cull);
+  if (all || w.CullFace != c.CullFace) glCullFace(w.CullFace);
+  if (all || w.PolygonMode != c.PolygonMode) glPolygonMode(GL_FRONT_AND_BACK, w.PolygonMode);
+  if (all || w.ColourWrite != c.ColourWrite)
+    glColorMask((w.ColourWrite & 1) != 0, (w.ColourWrite & 2) != 0, (w.ColourWrite & 4) != 0, (w.ColourWrite & 8) != 0);
+  if (all || w.Stencil != c.Stencil) Enable(GL_STENCIL_TEST, w.Stencil);
+  if (all || w.StencilFunc != c.StencilFunc || w.StencilRef != c.StencilRef || w.StencilMask != c.StencilMask)
+    glStencilFunc(w.StencilFunc, w.StencilRef, w.StencilMask);
+  if (all || w.StencilWriteMask != c.StencilWriteMask) glStencilMask(w.StencilWriteMask);
+  if (all || w.StencilFail != c.StencilFail || w.StencilDepthFail != c.StencilDepthFail ||
+      w.StencilPass != c.StencilPass)
+    glStencilOp(w.StencilFail, w.StencilDepthFail, w.StencilPass);
+  current_ = w;
+  known_ = true;
+}
+
+void GlStateCache::ApplyForClear() {
+  GlRasterState clearing = known_ ? current_ : GlRasterState{};
+  clearing.ColourWrite = 0xF;
+  clearing.DepthWrite = true;
+  clearing.StencilWriteMask = ~0u;
+  Apply(clearing);
+}

@@ -1,0 +1,51 @@
+// gl_render_states.h: the GL pipeline state behind Direct3D's depth, blend,
+// cull, fill, colour-write and stencil render states. The device computes
+// the wanted state for each draw; the cache compares it with what GL already
+// has and sends only the differences, the way Quake III's GL_State does.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include "d3d9_state.h"
+
+struct GlRasterState {
+  bool DepthTest = false;
+  bool DepthWrite = true;
+  GLenum DepthFunc = GL_LESS;
+  bool Blend = false;
+  GLenum BlendSource = GL_ONE;
+  GLenum BlendDestination = GL_ZERO;
+  GLenum BlendEquation = GL_FUNC_ADD;
+  bool Cull = false;
+  GLenum CullFace = GL_BACK;
+  GLenum PolygonMode = GL_FILL;
+  DWORD ColourWrite = 0xF;  // D3DCOLORWRITEENABLE bits: red 1, green 2, blue 4, alpha 8
+  bool Stencil = false;
+  GLenum StencilFunc = GL_ALWAYS;
+  GLint StencilRef = 0;
+  GLuint StencilMask = ~0u;
+  GLuint StencilWriteMask = ~0u;
+  GLenum StencilFail = GL_KEEP;
+  GLenum StencilDepthFail = GL_KEEP;
+  GLenum StencilPass = GL_KEEP;
+};
+
+// The GL state Direct3D's render states stand for. Every render target is
+// stored top row first, so Direct3D's clockwise front faces are GL's
+// counter-clockwise ones (GL's default front face).
+GlRasterState RasterStateFor(const D3D9StateBlock& state);
+
+class GlStateCache {
+ public:
+  // Sends what differs from the last applied state (everything after Forget).
+  void Apply(const GlRasterState& wanted);
+  // Direct3D's Clear writes every channel, depth and stencil bit whatever
+  // the write masks say.
+  void ApplyForClear();
+  // After something outside the cache touched GL state.
+  void Forget() { known_ = false; }
+
+ private:
+  GlRasterState current_;
+  bool known_ = false;
+};

@@ -1,0 +1,26 @@
+// gl_stream_buffer.h: the buffer DrawPrimitiveUP copies its vertices into.
+// Vertices are appended; when the end is reached the buffer is orphaned and
+// filling starts again at 0, so no draw waits for an earlier one.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include "d3d9_types.h"
+
+class GlStreamBuffer {
+ public:
+  GlStreamBuffer();
+  ~GlStreamBuffer();
+  GlStreamBuffer(const GlStreamBuffer&) = delete;
+  GlStreamBuffer& operator=(const GlStreamBuffer&) = delete;
+
+  // Copies `count` vertices of `stride` bytes and returns the index of the
+  // first one, counted in vertices of that stride from the buffer's start.
+  GLint Append(const void* vertices, UINT count, UINT stride);
+  GLuint Name() const { return name_; }
+
+ private:
+  GLuint name_ = 0;
+  size_t capacity_;
+  size_t used_ = 0;
+};

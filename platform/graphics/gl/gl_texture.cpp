@@ -1,0 +1,182 @@
+// gl_texture.cpp: texture creation, locking and upload, sampler parameters
+// and render-target framebuffers.
+#include "gl_texture.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "d3d9_formats.h"
+
+namespace {
+
+// Uploads use unit 1 so the device's binding on unit 0 stays as it knows it.
+class UploadBinding {
+ public:
+  explicit UploadBinding(GLuint texture) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+  }
+  ~UploadBinding() { glActiveTexture(GL_TEXTURE0); }
+  UploadBinding(const UploadBinding&) = delete;
+  UploadBinding& operator=(const UploadBinding&) = delete;
+};
+
+UINT FullChainLength(UINT width, UINT height) { return std::bit_width(std::max(width, height)); }
+
+GLenum AddressMode(DWORD address) {
+  switch (address) {
+    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    default: return GL_REPEAT;
+  }
+}
+
+GLenum MinFilter(DWORD minFilter, DWORD mipFilter) {
+  const bool linear = minFilter >= D3DTEXF_LINEAR;
+  switch (mipFilter) {
+    case D3DTEXF_POINT: return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    case D3DTEXF_LINEAR:
+    case D3DTEXF_ANISOTROPIC: return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    default: return linear ? GL_LINEAR : GL_NEAREST;
+  }
+}
+
+}  // namespace
+
+GlTexture::GlTexture(std::shared_ptr<GlContext> context, const GlTextureFormat& format, DWORD usage)
+    : context_(std::move(context)), format_(format), usage_(usage) {
+  glGenTextures(1, &name_);
+}
+
+GlTexture::~GlTexture() {
+  if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+  glDeleteTextures(1, &name_);
+}
+
+HRESULT GlTexture::Create(std::shared_ptr<GlContext> context, UINT width, UINT height, UINT levels, DWORD usage,
+                          D3DFORMAT format, std::shared_ptr<GlTexture>& texture) {
+  texture.reset();
+  const GlTextureFormat* glFormat = FindTextureFormat(format);
+  const UINT maxSize = static_cast<UINT>(context->Limits().MaxTextureSize);
+  if (!glFormat || width == 0 || height == 0 || width > maxSize || height > maxSize) return D3DERR_INVALIDCALL;
+  if ((usage & D3DUSAGE_RENDERTARGET) && !glFormat->Renderable) return D3DERR_NOTAVAILABLE;
+  const UINT chain = FullChainLength(width, height);
+  const UINT count = levels == 0 ? chain : std::min(levels, chain);
+
+  std::shared_ptr<GlTexture> created(new GlTexture(std::move(context), *glFormat, usage));
+  UploadBinding binding(created->name_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(count - 1));
+  if (glFormat->Luminance) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_RED);
+  }
+  created->levels_.resize(count);
+  for (UINT i = 0; i < count; ++i) {
+    Level& level = created->levels_[i];
+    level.Width = std::max(width >> i, 1u);
+    level.Height = std::max(height >> i, 1u);
+    // Render targets live in GL only; others keep their texels to lock.
+    if (!created->IsRenderTarget()) level.Texels.assign(size_t{level.Width} * level.Height * TexelBytes(format), 0);
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), static_cast<GLint>(glFormat->InternalFormat),
+                 static_cast<GLsizei>(level.Width), static_cast<GLsizei>(level.Height), 0, glFormat->UploadFormat,
+                 glFormat->UploadType, created->IsRenderTarget() ? nullptr : level.Texels.data());
+  }
+  if (glGetError() != GL_NO_ERROR) return D3DERR_OUTOFVIDEOMEMORY;
+  texture = std::move(created);
+  return D3D_OK;
+}
+
+HRESULT GlTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
+  if (level >= levels_.size() || !desc) return D3DERR_INVALIDCALL;
+  *desc = {};
+  desc->Format = format_.Format;
+  desc->Type = D3DRTYPE_SURFACE;
+  desc->Usage = usage_;
+  desc->Pool = IsRenderTarget() ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED;
+  desc->Width = levels_[level].Width;
+  desc->Height = levels_[level].Height;
+  return D3D_OK;
+}
+
+HRESULT GlTexture::GetSurfaceLevel(UINT level, std::shared_ptr<IDirect3DSurface9>& surface) {
+  surface.reset();
+  D3DSURFACE_DESC desc;
+  if (FAILED(GetLevelDesc(level, &desc))) return D3DERR_INVALIDCALL;
+  surface = std::make_shared<GlSurface>(shared_from_this(), desc);
+  return D3D_OK;
+}
+
+HRESULT GlTexture::LockRect(UINT levelIndex, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
+  if (levelIndex >= levels_.size() || !locked || IsRenderTarget()) return D3DERR_INVALIDCALL;
+  Level& level = levels_[levelIndex];
+  if (level.Locked) return D3DERR_INVALIDCALL;
+  const RECT whole{0, 0, static_cast<int32_t>(level.Width), static_cast<int32_t>(level.Height)};
+  const RECT& r = rect ? *rect : whole;
+  if (r.left < 0 || r.top < 0 || r.left >= r.right || r.top >= r.bottom || r.right > whole.right ||
+      r.bottom > whole.bottom)
+    return D3DERR_INVALIDCALL;
+  const UINT texelBytes = TexelBytes(format_.Format);
+  locked->Pitch = static_cast<int32_t>(level.Width * texelBytes);
+  locked->pBits = level.Texels.data() + static_cast<size_t>(r.top) * locked->Pitch + size_t(r.left) * texelBytes;
+  level.Locked = true;
+  level.ReadOnly = (flags & D3DLOCK_READONLY) != 0;
+  return D3D_OK;
+}
+
+HRESULT GlTexture::UnlockRect(UINT levelIndex) {
+  if (levelIndex >= levels_.size() || !levels_[levelIndex].Locked) return D3DERR_INVALIDCALL;
+  Level& level = levels_[levelIndex];
+  level.Locked = false;
+  if (!level.ReadOnly) Upload(levelIndex);
+  return D3D_OK;
+}
+
+void GlTexture::Upload(UINT levelIndex) {
+  const Level& level = levels_[levelIndex];
+  UploadBinding binding(name_);
+  glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(levelIndex), 0, 0, static_cast<GLsizei>(level.Width),
+                  static_cast<GLsizei>(level.Height), format_.UploadFormat, format_.UploadType, level.Texels.data());
+}
+
+void GlTexture::ApplySampler(const std::array<DWORD, D3DSAMP_COUNT>& sampler) {
+  if (sampler == sampler_) return;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressMode(sampler[D3DSAMP_ADDRESSU])));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressMode(sampler[D3DSAMP_ADDRESSV])));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                  sampler[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                  static_cast<GLint>(MinFilter(sampler[D3DSAMP_MINFILTER], sampler[D3DSAMP_MIPFILTER])));
+  const GLint lastLevel = static_cast<GLint>(levels_.size() - 1);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL,
+                  std::min(static_cast<GLint>(sampler[D3DSAMP_MAXMIPLEVEL]), lastLevel));
+  const D3DCOLOR border = sampler[D3DSAMP_BORDERCOLOR];
+  const GLfloat borderColour[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
+                                   (border & 0xFF) / 255.0f, (border >> 24) / 255.0f};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, borderColour);
+  sampler_ = sampler;
+}
+
+GLuint GlTexture::Framebuffer(GLuint depthRenderbuffer, GLenum depthAttachment) {
+  if (!framebuffer_) {
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name_, 0);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  }
+  if (depthRenderbuffer != attachedDepth_ || depthAttachment != attachedDepthPoint_) {
+    if (attachedDepthPoint_ != GL_NONE)
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachedDepthPoint_, GL_RENDERBUFFER, 0);
+    if (depthRenderbuffer) glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment, GL_RENDERBUFFER, depthRenderbuffer);
+    attachedDepth_ = depthRenderbuffer;
+    attachedDepthPoint_ = depthRenderbuffer ? depthAttachment : GL_NONE;
+  }
+  return framebuffer_;
+}
+
+HRESULT GlSurface::GetDesc(D3DSURFACE_DESC* desc) {
+  if (!desc) return D3DERR_INVALIDCALL;
+  *desc = desc_;
+  return D3D_OK;
+}

@@ -1,0 +1,76 @@
+// gl_texture.h: textures and surfaces of the GL backend. Texels are kept in
+// memory per level (the managed pool's copy) and uploaded on UnlockRect,
+// top row first, so texture coordinate v = 0 is the top of the picture, as
+// in Direct3D. Render-target textures are drawn into through a framebuffer
+// of their own and cannot be locked.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "d3d9_device.h"
+#include "gl_context.h"
+#include "gl_formats.h"
+
+class GlTexture final : public IDirect3DTexture9, public std::enable_shared_from_this<GlTexture> {
+ public:
+  // Levels 0 asks for the whole chain down to 1 x 1.
+  static HRESULT Create(std::shared_ptr<GlContext> context, UINT width, UINT height, UINT levels, DWORD usage,
+                        D3DFORMAT format, std::shared_ptr<GlTexture>& texture);
+  ~GlTexture() override;
+
+  DWORD GetLevelCount() override { return static_cast<DWORD>(levels_.size()); }
+  HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
+  HRESULT GetSurfaceLevel(UINT level, std::shared_ptr<IDirect3DSurface9>& surface) override;
+  HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
+  HRESULT UnlockRect(UINT level) override;
+
+  GLuint Name() const { return name_; }
+  bool IsRenderTarget() const { return (usage_ & D3DUSAGE_RENDERTARGET) != 0; }
+
+  // Brings GL's sampling parameters in line with a stage's sampler states.
+  // The texture must be bound to the active unit.
+  void ApplySampler(const std::array<DWORD, D3DSAMP_COUNT>& sampler);
+
+  // The framebuffer drawing into level 0, with the given depth renderbuffer
+  // attached (0 for none). Render targets only.
+  GLuint Framebuffer(GLuint depthRenderbuffer, GLenum depthAttachment);
+
+ private:
+  struct Level {
+    UINT Width = 0, Height = 0;
+    std::vector<BYTE> Texels;
+    bool Locked = false;
+    bool ReadOnly = false;
+  };
+
+  GlTexture(std::shared_ptr<GlContext> context, const GlTextureFormat& format, DWORD usage);
+  void Upload(UINT level);
+
+  std::shared_ptr<GlContext> context_;
+  const GlTextureFormat& format_;
+  DWORD usage_;
+  GLuint name_ = 0;
+  std::vector<Level> levels_;
+  std::array<DWORD, D3DSAMP_COUNT> sampler_{};  // what GL has; zero = not yet set
+  GLuint framebuffer_ = 0;
+  GLuint attachedDepth_ = 0;
+  GLenum attachedDepthPoint_ = GL_NONE;
+};
+
+// A texture level, or the device's back buffer (no texture).
+class GlSurface final : public IDirect3DSurface9 {
+ public:
+  GlSurface(std::shared_ptr<GlTexture> texture, const D3DSURFACE_DESC& desc)
+      : texture_(std::move(texture)), desc_(desc) {}
+  HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
+  const std::shared_ptr<GlTexture>& Texture() const { return texture_; }
+  const D3DSURFACE_DESC& Desc() const { return desc_; }
+
+ private:
+  std::shared_ptr<GlTexture> texture_;
+  D3DSURFACE_DESC desc_;
+};

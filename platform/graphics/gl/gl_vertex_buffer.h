@@ -1,0 +1,38 @@
+// gl_vertex_buffer.h: vertex buffers of the GL backend. Lock hands out the
+// buffer's copy in memory; Unlock uploads the bytes that were locked.
+// DISCARD orphans the GL buffer so the driver never waits for draws still
+// reading the old contents; NOOVERWRITE writes straight in.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "d3d9_device.h"
+#include "gl_context.h"
+
+class GlVertexBuffer final : public IDirect3DVertexBuffer9 {
+ public:
+  static HRESULT Create(std::shared_ptr<GlContext> context, UINT length, DWORD usage,
+                        std::shared_ptr<GlVertexBuffer>& buffer);
+  ~GlVertexBuffer() override;
+
+  // Size 0 locks from offset to the end, as Direct3D does.
+  HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
+  HRESULT Unlock() override;
+  UINT GetLength() override { return static_cast<UINT>(bytes_.size()); }
+
+  GLuint Name() const { return name_; }
+
+ private:
+  GlVertexBuffer(std::shared_ptr<GlContext> context, UINT length, GLenum usage);
+
+  std::shared_ptr<GlContext> context_;
+  GLuint name_ = 0;
+  GLenum usage_;
+  std::vector<BYTE> bytes_;
+  bool locked_ = false;
+  UINT lockedOffset_ = 0, lockedSize_ = 0;
+  DWORD lockFlags_ = 0;
+};

@@ -1,0 +1,24 @@
+// gl_vertex_layout.h: where each attribute of a flexible vertex format sits
+// in a vertex (Direct3D's fixed order: position, normal, point size,
+// diffuse, specular, texture coordinate sets), and pointing the vertex
+// array's attributes at it.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include "d3d9_types.h"
+
+struct VertexLayout {
+  bool Valid = false;  // false for position formats this backend does not read
+  UINT Size = 0;  // bytes of one vertex
+  GLint PositionComponents = 0;
+  GLint Normal = -1, PointSize = -1, Diffuse = -1, Specular = -1;  // byte offsets, -1 = absent
+  GLint TexCoords[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+VertexLayout LayoutOfFvf(DWORD fvf);
+
+// Points the bound vertex array at the vertices starting `base` bytes into
+// `buffer` (left bound to GL_ARRAY_BUFFER), with stage 0 reading coordinate
+// set `texCoordSet`.
+void PointAttributes(const VertexLayout& layout, GLuint buffer, GLintptr base, GLsizei stride, UINT texCoordSet);
