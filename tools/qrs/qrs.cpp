@@ -2,7 +2,9 @@
 // looked at and changed without the asset generator. Reads through the same
 // TqorResource the show uses; writes through the archive writer. Every file
 // it writes appears complete or not at all.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -224,7 +226,10 @@ int main(int Count, char** Values) {
         return 0;
       }
     }
-    return Command.Run(Rest);
+    const int Exit = Command.Run(Rest);
+    // A listing that never reached its reader is a failure too (a full disk, a closed pipe).
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) return Fail(std::string("standard output: cannot write (") + std::strerror(errno) + ")");
+    return Exit;
   }
   return UsageError("unknown command " + std::string(Arguments[0]));
 }
