@@ -200,7 +200,7 @@ TEST_F(QrsTool, FailsWithOneLineAndNoOutputFile) {
   ExpectCleanFailure(Run("pack new.qrs good.qrs absent.bin"), "absent.bin", Before);
 }
 
-TEST_F(QrsTool, RefusesNamesThatAreNoSafeFileNameAndClashingItems) {
+TEST_F(QrsTool, RefusesUnsafeOutputNamesAndClashingItems) {
   std::string Error;
   ASSERT_TRUE(WriteArchive(Work / "a.qrs", {{"../Escape", 3, false, {7}}}, Error)) << Error;
   const std::vector<std::string> Before = FilesIn(Work.Path);
