@@ -45,7 +45,9 @@ bool Decompress(jpeg_decompress_struct& jpeg, ErrorJump& error, const BYTE* data
     jpeg_read_scanlines(&jpeg, &row, 1);
   }
   jpeg_finish_decompress(&jpeg);
-  return true;
+  // libjpeg only warns about corrupt or truncated data and fills the gap
+  // with grey; a picture with holes is no picture to us.
+  return jpeg.err->num_warnings == 0;
 }
 
 }  // namespace

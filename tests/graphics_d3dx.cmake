@@ -1,0 +1,5 @@
+# The D3DX layer on the recording backend.
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+ferrolith_test(test_d3dx_texture SOURCES test_d3dx_texture.cpp image_fixtures.cpp
+               LIBS ferrolith_d3dx ferrolith_graphics_recording PNG::PNG JPEG::JPEG)
