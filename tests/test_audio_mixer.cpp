@@ -4,10 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "AudioSystem.h"
 #include "Mixer.h"
 #include "TrackerModuleSource.h"
 #include "VorbisFileSource.h"
@@ -193,6 +194,40 @@ TEST(AudioDecoders, EachDecoderRefusesWhatIsNotItsFormat) {
   EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](int16_t s) { return s != 0; }));
 
   for (const auto& path : {ogg, module, text}) std::filesystem::remove(path);
+}
+
+TEST(AudioSystemErrors, EachFailureHasItsCode) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const std::string text = TempPath("errors.txt");
+  WriteTextFile(text);
+  using audio::AudioError;
+  audio::AudioSystem system;
+  EXPECT_FALSE(system.Play(1, false));
+  EXPECT_EQ(system.LastError(), AudioError::NotInitialised);
+  ASSERT_TRUE(system.Init(kOutputRate));
+  EXPECT_FALSE(system.Init(kOutputRate));
+  EXPECT_EQ(system.LastError(), AudioError::AlreadyInitialised);
+
+  struct Case {
+    std::string path;
+    AudioError error;
+  };
+  const Case kCases[] = {{TempPath("missing.ogg"), AudioError::FileOpen}, {text, AudioError::FileFormat}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(system.CreateFileStream(c.path, audio::kChannelLoop), 0u);
+    EXPECT_EQ(system.LastError(), c.error);
+    EXPECT_EQ(system.LoadModuleFile(c.path, audio::kModuleVolumeRamp), 0u);
+    EXPECT_EQ(system.LastError(), c.error);
+  }
+  EXPECT_EQ(system.Position(42), audio::kNoPosition);
+  EXPECT_EQ(system.LastError(), AudioError::UnknownHandle);
+  EXPECT_TRUE(system.SetVolume(30));
+  EXPECT_EQ(system.LastError(), AudioError::None);
+  EXPECT_TRUE(system.Free());
+  EXPECT_FALSE(system.SetVolume(30));
+  EXPECT_EQ(system.LastError(), AudioError::NotInitialised);
+  std::filesystem::remove(text);
 }
 
 }  // namespace

@@ -148,10 +148,4 @@ bool AudioSystem::SetVolume(int percent) {
   return Succeed();
 }
 
-int AudioSystem::Volume() {
-  if (!Initialised()) return 0;
-  Succeed();
-  return output_->mixer.Volume();
-}
-
 }  // namespace audio

@@ -65,7 +65,6 @@ class AudioSystem {
 
   // Output volume in percent; values outside 0..100 are clamped.
   bool SetVolume(int percent);
-  int Volume();
 
   // The failure of the last call (None after a success).
   AudioError LastError() const { return lastError_; }

@@ -18,7 +18,6 @@ class ChannelVoice {
   // Starts playing. From the first frame when restart is set or the voice
   // ran off the end of its data; otherwise from where it stands.
   void Start(bool restart);
-  bool Playing() const { return playing_; }
 
   // Frames played since the start of the data (or of the current loop pass),
   // times the bytes of one decoded 16-bit frame of the source.
