@@ -17,10 +17,10 @@ namespace {
 
 // --- Instruments -----------------------------------------------------------
 
-constexpr SynthPatch BassPatch{Waveform::Square, 6, 0.6f, 180, 0.3f, 1400, {0.003f, 0.1f, 0.8f, 0.05f}, {0.0f, 0.14f, 0.0f, 0.1f}, 0.32f};
+constexpr SynthPatch BassPatch{Waveform::Square, 6, 0.6f, 180, 0.3f, 1400, {0.003f, 0.1f, 0.8f, 0.05f}, {0.0f, 0.14f, 0.0f, 0.1f}, 0.24f};
 constexpr SynthPatch PadPatch{Waveform::Saw, 14, 0.0f, 900, 0.1f, 700, {0.35f, 0.6f, 0.75f, 0.9f}, {0.8f, 1.5f, 0.4f, 0.9f}, 0.09f};
 constexpr SynthPatch ArpPatch{Waveform::Square, 9, 0.0f, 600, 0.45f, 2600, {0.002f, 0.12f, 0.0f, 0.08f}, {0.0f, 0.09f, 0.0f, 0.05f}, 0.11f};
-constexpr SynthPatch LeadPatch{Waveform::Saw, 11, 0.15f, 1400, 0.25f, 3200, {0.01f, 0.25f, 0.65f, 0.18f}, {0.0f, 0.3f, 0.3f, 0.2f}, 0.16f};
+constexpr SynthPatch LeadPatch{Waveform::Saw, 11, 0.15f, 1400, 0.25f, 3200, {0.01f, 0.25f, 0.65f, 0.18f}, {0.0f, 0.3f, 0.3f, 0.2f}, 0.3f};
 
 // --- Harmony ---------------------------------------------------------------
 
@@ -246,13 +246,14 @@ StereoBuffer RenderSong(double seconds) {
   StereoBuffer master(frames);
   float peak = 1e-6f;
   for (size_t i = 0; i < frames; ++i) {
-    const float drums = mix.Kick[i] * 0.9f + mix.Snare[i] * 0.5f;
+    const float drums = mix.Kick[i] * 0.6f + mix.Snare[i] * 0.45f;
     const float ducked = duck[i];
     float left = drums + mix.Hats[i] * 0.28f + ducked * (mix.Bass.Left[i] + mix.Pad.Left[i] + mix.Arp.Left[i] * 0.85f) + mix.Lead.Left[i] + room.Left[i] + echoes.Left[i] * 0.5f;
     float right = drums + mix.Hats[i] * 0.34f + ducked * (mix.Bass.Right[i] + mix.Pad.Right[i] + mix.Arp.Right[i] * 1.1f) + mix.Lead.Right[i] + room.Right[i] + echoes.Right[i] * 0.5f;
-    // Soft limiter: transparent at low levels, rounds off the peaks.
-    left = std::tanh(left * 1.2f);
-    right = std::tanh(right * 1.2f);
+    // Soft limiter: nearly transparent at the mix's usual level, rounds off
+    // the few peaks where kick, bass and chords meet.
+    left = std::tanh(left * 0.85f);
+    right = std::tanh(right * 0.85f);
     master.Left[i] = left;
     master.Right[i] = right;
     peak = std::max(peak, std::max(std::abs(left), std::abs(right)));

@@ -145,7 +145,7 @@ void RenderDrum(DrumKind kind, float velocity, size_t start, uint32_t seed, std:
       case DrumKind::Kick: {
         const float frequency = 45 + 120 * std::exp(-t / 0.03f);
         phase += frequency * SecondsPerFrame;
-        s = std::tanh(1.6f * std::sin(2 * Pi * phase) * std::exp(-t / 0.32f)) + n * 0.3f * std::exp(-t / 0.002f);
+        s = std::tanh(1.6f * std::sin(2 * Pi * phase) * std::exp(-t / 0.2f)) + n * 0.3f * std::exp(-t / 0.002f);
         break;
       }
       case DrumKind::Snare:

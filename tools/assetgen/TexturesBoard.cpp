@@ -117,7 +117,7 @@ Texture Sleeve(Rgba sleeve, Rgba stripe, const char* value, uint32_t seed) {
   out.Colourise(Mix(sleeve, Grey(0), 0.25f), sleeve);
   out.FillRect(88, 0, 120, 128, stripe);
   for (float y = 18; y < 120; y += 22) out.FillRect(98, y, 110, y + 4, Mix(sleeve, Grey(0), 0.4f));
-  Fonts().DrawCentred(out, value, {FontFace::SansCondensedBold, 15, 1, stripe}, 44, 58, 80);
+  Fonts().DrawCentred(out, value, {FontFace::SansCondensedBold, 13, 1, stripe}, 44, 58, 78);
   Fonts().DrawCentred(out, "105\xB0""C", {FontFace::SansCondensedBold, 11, 1, stripe}, 44, 78, 80);
   const Texture shine = Texture::Gradient(128, 128, GradientKind::Horizontal, Grey(0.7f), Grey(1.2f));
   out.Blend(shine, BlendMode::Multiply);
@@ -139,6 +139,7 @@ Texture MakeNyak() {
   pcb.PaintMask(height, {0.25f, 0.55f, 0.2f, 0.9f});
   for (const Footprint& chip : board.Chips) {
     pcb.FillRect(chip.X0 - 4, chip.Y0 - 4, chip.X1 + 4, chip.Y1 + 4, {0.9f, 0.9f, 0.85f, 1}).FillRect(chip.X0 - 2, chip.Y0 - 2, chip.X1 + 2, chip.Y1 + 2, {0.03f, 0.2f, 0.08f, 1});
+    pcb.FillRect(chip.X0 + 1, chip.Y0 + 1, chip.X1 - 1, chip.Y1 - 1, {0.07f, 0.07f, 0.08f, 1}).FillCircle(chip.X0 + 7, chip.Y0 + 7, 3, Grey(0.03f));
     height.FillRect(chip.X0, chip.Y0, chip.X1, chip.Y1, Grey(0.6f));
   }
   for (const Point& pad : board.Pads) {

@@ -1,0 +1,10 @@
+# The generated art: what the build leaves beside the program, and that the
+# generator makes the same bytes every time.
+pkg_check_modules(ASSET_TEST_DEPS REQUIRED IMPORTED_TARGET vorbisfile libpng libjpeg)
+ferrolith_test(test_assetgen_outputs SOURCES test_assetgen_outputs.cpp
+  LIBS ferrolith_resource PkgConfig::ASSET_TEST_DEPS)
+ferrolith_test(test_assetgen_determinism SOURCES test_assetgen_determinism.cpp
+  LIBS ferrolith_assetgen)
+# Both read the files the build generates at the top of the build tree.
+add_dependencies(test_assetgen_outputs ferrolith_assets)
+add_dependencies(test_assetgen_determinism ferrolith_assets)
