@@ -3,3 +3,5 @@ find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 ferrolith_test(test_d3dx_texture SOURCES test_d3dx_texture.cpp image_fixtures.cpp
                LIBS ferrolith_d3dx ferrolith_graphics_recording PNG::PNG JPEG::JPEG)
+ferrolith_test(test_d3dx_sprite SOURCES test_d3dx_sprite.cpp LIBS ferrolith_d3dx ferrolith_graphics_recording)
+ferrolith_test(test_d3dx_shader SOURCES test_d3dx_shader.cpp LIBS ferrolith_d3dx ferrolith_graphics_recording)
