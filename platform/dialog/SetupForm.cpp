@@ -9,11 +9,8 @@
 #include <cstdio>
 
 #include "DesktopDialogs.h"
-#include "JpegImage.h"
-#if __has_include("FerrolithLogo.h")
 #include "FerrolithLogo.h"
-#define FERROLITH_DIALOG_HAS_LOGO 1
-#endif
+#include "JpegImage.h"
 
 namespace {
 
@@ -85,17 +82,6 @@ GtkWidget* StretchedJpegWidget(const unsigned char* jpeg, size_t size, const For
   return widget;
 }
 
-GtkWidget* LogoWidget(const FormImage& logo) {
-#ifdef FERROLITH_DIALOG_HAS_LOGO
-  return StretchedJpegWidget(FerrolithLogoJpeg, FerrolithLogoJpegSize, logo.Bounds);
-#else
-  // The asset tools have not delivered the logo to this build: an empty frame.
-  (void)logo;
-  (void)StretchedJpegWidget;
-  return gtk_image_new();
-#endif
-}
-
 GtkWidget* CheckBoxWidget(const FormCheckBox& box) {
   GtkWidget* widget = gtk_check_button_new_with_label(box.Caption.c_str());
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(widget), box.Checked);
@@ -142,7 +128,7 @@ ModalResult TfrmSetup::ShowModal() {
   gtk_container_set_border_width(GTK_CONTAINER(content), 0);
   gtk_container_add(GTK_CONTAINER(content), fixed);
 
-  Place(fixed, LogoWidget(imgLogo), imgLogo.Bounds);
+  Place(fixed, StretchedJpegWidget(FerrolithLogoJpeg, FerrolithLogoJpegSize, imgLogo.Bounds), imgLogo.Bounds);
   GtkWidget* label = Place(fixed, gtk_label_new(lblResolution.Caption.c_str()), lblResolution.Bounds);
   gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
   GtkWidget* resolution = Place(fixed, ComboBoxWidget(cmbResolution), cmbResolution.Bounds);
