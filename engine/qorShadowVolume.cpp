@@ -1,0 +1,4 @@
+// qorShadowVolume.cpp: the unit's one object.
+#include "qorShadowVolume.h"
+
+std::unique_ptr<TShadowVolume> ShadowVolume;

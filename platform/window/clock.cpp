@@ -1,0 +1,23 @@
+// clock.cpp: the real and the installed time source.
+#include "clock.h"
+
+#include <SDL.h>
+
+uint32_t RealTimeSource::Now() { return static_cast<uint32_t>(SDL_GetTicks64()); }
+
+void RealTimeSource::Sleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
+
+namespace {
+std::shared_ptr<TimeSource>& InstalledSource() {
+  static std::shared_ptr<TimeSource> source = std::make_shared<RealTimeSource>();
+  return source;
+}
+}  // namespace
+
+void UseTimeSource(std::shared_ptr<TimeSource> source) {
+  InstalledSource() = source ? std::move(source) : std::make_shared<RealTimeSource>();
+}
+
+uint32_t timeGetTime() { return InstalledSource()->Now(); }
+
+void Sleep(uint32_t milliseconds) { InstalledSource()->Sleep(milliseconds); }

@@ -1,0 +1,13 @@
+// close_signals.h: SIGINT and SIGTERM as a close request. The handler only
+// sets a flag (all a signal handler may safely do); the message pump turns
+// it into WM_CLOSE for every window, so the normal teardown runs and the
+// program ends with exit code 0. A second signal before the pump has taken
+// the first ends the process the default way, so a program stuck outside
+// its message loop can still be stopped.
+#pragma once
+
+// Idempotent; RestoreCloseSignals puts the previous handlers back.
+void InstallCloseSignals();
+void RestoreCloseSignals();
+// True once for each close request a signal made.
+bool TakeCloseSignal();

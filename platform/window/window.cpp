@@ -1,0 +1,173 @@
+// window.cpp: window classes, windows, default processing, the cursor, the
+// screen metrics and the message box. SDL's video comes up with the first
+// window (or cursor) and goes down with the last window.
+#include <SDL.h>
+
+#include <array>
+#include <cstdio>
+
+#include "close_signals.h"
+#include "window_internal.h"
+
+namespace {
+std::map<std::string, WNDCLASSEX>& ClassTable() {
+  static std::map<std::string, WNDCLASSEX> classes;
+  return classes;
+}
+
+std::array<HCURSOR, 2> LoadedCursors{};  // indexed by SystemCursor
+std::string LastError;
+
+bool EnsureVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  // Ctrl+C is ours to turn into a close request, not SDL's quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    LastError = SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+void ShutDownVideo() {
+  for (HCURSOR& cursor : LoadedCursors) {
+    if (cursor) SDL_FreeCursor(cursor);
+    cursor = nullptr;
+  }
+  RestoreCloseSignals();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void MakeFullScreen(SDL_Window* window, int width, int height) {
+  SDL_DisplayMode wanted{};
+  wanted.w = width;
+  wanted.h = height;
+  SDL_DisplayMode closest{};
+  if (SDL_GetClosestDisplayMode(SDL_GetWindowDisplayIndex(window), &wanted, &closest)) {
+    SDL_SetWindowDisplayMode(window, &closest);
+  }
+  SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN);
+}
+}  // namespace
+
+std::map<HWND, WindowRecord>& WindowTable() {
+  static std::map<HWND, WindowRecord> windows;
+  return windows;
+}
+
+WindowRecord* FindLiveWindow(HWND window) {
+  auto found = WindowTable().find(window);
+  return found != WindowTable().end() && found->second.Alive ? &found->second : nullptr;
+}
+
+bool RegisterClassEx(const WNDCLASSEX& windowClass) {
+  if (windowClass.lpszClassName.empty() || !windowClass.lpfnWndProc) return false;
+  return ClassTable().emplace(windowClass.lpszClassName, windowClass).second;
+}
+
+HWND CreateWindow(const std::string& className, const std::string& caption, DWORD style, int x, int y, int width,
+                  int height) {
+  auto windowClass = ClassTable().find(className);
+  if (windowClass == ClassTable().end()) {
+    LastError = "no window class \"" + className + "\"";
+    return nullptr;
+  }
+  if (!EnsureVideo()) return nullptr;
+  // The device presents through OpenGL: the window's visual needs a depth
+  // and stencil buffer before the context exists.
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+  if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+  SDL_Window* window = SDL_CreateWindow(caption.c_str(), x, y, width, height, flags);
+  if (!window) {
+    LastError = SDL_GetError();
+    if (WindowTable().empty()) ShutDownVideo();
+    return nullptr;
+  }
+  if (style & WS_POPUP) MakeFullScreen(window, width, height);
+  InstallCloseSignals();
+  WindowTable()[window] = WindowRecord{className, windowClass->second.lpfnWndProc, windowClass->second.hCursor};
+  // A new window has never been painted.
+  PostMessage(window, WM_PAINT, 0, 0);
+  SendMessage(window, WM_CREATE, 0, 0);
+  if (style & WS_VISIBLE) ShowWindow(window, SW_SHOWNORMAL);
+  return window;
+}
+
+std::string LastWindowError() { return LastError; }
+
+void ShowWindow(HWND window, int /*command: every show is a normal show here*/) {
+  if (FindLiveWindow(window)) SDL_ShowWindow(window);
+}
+
+void UpdateWindow(HWND window) {
+  if (TakeQueuedPaint(window)) SendMessage(window, WM_PAINT, 0, 0);
+}
+
+void DestroyWindow(HWND window) {
+  WindowRecord* record = FindLiveWindow(window);
+  if (!record) return;
+  record->Alive = false;
+  record->PaintPending = false;
+  DropQueuedMessages(window);
+  SDL_HideWindow(window);
+  record->Procedure(window, WM_DESTROY, 0, 0);
+}
+
+void ReleaseWindow(HWND window) {
+  auto found = WindowTable().find(window);
+  if (found == WindowTable().end()) return;
+  DropQueuedMessages(window);
+  WindowTable().erase(found);
+  SDL_DestroyWindow(window);
+  if (WindowTable().empty()) ShutDownVideo();
+}
+
+bool IsWindow(HWND window) { return FindLiveWindow(window) != nullptr; }
+
+std::string WindowClassName(HWND window) {
+  auto found = WindowTable().find(window);
+  return found != WindowTable().end() ? found->second.ClassName : std::string();
+}
+
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
+  switch (message) {
+    case WM_CLOSE:
+      DestroyWindow(window);
+      break;
+    case WM_SETCURSOR:
+      if (const WindowRecord* record = FindLiveWindow(window)) SetCursor(record->ClassCursor);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+HCURSOR LoadCursor(SystemCursor cursor) {
+  HCURSOR& loaded = LoadedCursors[static_cast<size_t>(cursor)];
+  if (!loaded && EnsureVideo()) {
+    loaded = SDL_CreateSystemCursor(cursor == SystemCursor::Wait ? SDL_SYSTEM_CURSOR_WAIT : SDL_SYSTEM_CURSOR_ARROW);
+  }
+  return loaded;
+}
+
+void SetCursor(HCURSOR cursor) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (cursor) SDL_SetCursor(cursor);
+  SDL_ShowCursor(cursor ? SDL_ENABLE : SDL_DISABLE);
+}
+
+int DesktopBitsPerPixel(HWND window) {
+  SDL_DisplayMode mode{};
+  if (!FindLiveWindow(window) || SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window), &mode) != 0) return 0;
+  return static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+}
+
+void MessageBox(HWND owner, const std::string& text, const std::string& caption) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), owner) != 0) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  }
+}
