@@ -8,3 +8,5 @@ ferrolith_test(test_assetgen_determinism SOURCES test_assetgen_determinism.cpp
 # Both read the files the build generates at the top of the build tree.
 add_dependencies(test_assetgen_outputs ferrolith_assets)
 add_dependencies(test_assetgen_determinism ferrolith_assets)
+ferrolith_test(test_assetgen_shaders SOURCES test_assetgen_shaders.cpp
+  LIBS ferrolith_assetgen ferrolith_d3dx ferrolith_graphics_gl PkgConfig::FERROLITH_GL_TEST_SDL2 LABELS gl)

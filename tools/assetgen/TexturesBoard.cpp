@@ -134,9 +134,9 @@ Texture MakeNyak() {
   pcb.Colourise({0.02f, 0.16f, 0.07f}, {0.07f, 0.3f, 0.13f});
   // Copper under solder mask: traces raised in the height map and tinted.
   Texture height(512, 512, Grey(0));
-  PaintTraces(height, board, Grey(1), 1.0f);
+  PaintTraces(height, board, Grey(1), 1.3f);
   height.Blur(1.0f, 2);
-  pcb.PaintMask(height, {0.25f, 0.55f, 0.2f, 0.9f});
+  pcb.PaintMask(height, {0.3f, 0.68f, 0.25f, 0.95f});
   for (const Footprint& chip : board.Chips) {
     pcb.FillRect(chip.X0 - 4, chip.Y0 - 4, chip.X1 + 4, chip.Y1 + 4, {0.9f, 0.9f, 0.85f, 1}).FillRect(chip.X0 - 2, chip.Y0 - 2, chip.X1 + 2, chip.Y1 + 2, {0.03f, 0.2f, 0.08f, 1});
     pcb.FillRect(chip.X0 + 1, chip.Y0 + 1, chip.X1 - 1, chip.Y1 - 1, {0.07f, 0.07f, 0.08f, 1}).FillCircle(chip.X0 + 7, chip.Y0 + 7, 3, Grey(0.03f));
