@@ -85,8 +85,8 @@ constexpr UINT VerticesForPrimitives(D3DPRIMITIVETYPE type, UINT count) {
   return 0;
 }
 
-// The log a device and its resources share; resources keep it alive, so a
-// texture released after its device still has somewhere to write.
+// The log a device and its resources share. The device owns it; resources
+// only point at it, since recorded draws keep resources alive in turn.
 class RecordingLog {
  public:
   void Record(RecordedCall call) {

@@ -9,6 +9,11 @@
 
 namespace {
 
+// Resources outliving their device have nowhere left to write.
+void Record(const std::weak_ptr<RecordingLog>& log, RecordedCall call) {
+  if (const auto alive = log.lock()) alive->Record(std::move(call));
+}
+
 UINT StoredTexelBytes(const D3DSURFACE_DESC& desc) {
   return (desc.Usage & D3DUSAGE_RENDERTARGET) ? 4 : TexelBytes(desc.Format);
 }
@@ -94,14 +99,14 @@ HRESULT RecordingTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const REC
       Locked_[level] = true;
     }
   }
-  Log_->Record({CallKind::LockRect, result, level, flags, 0, {}});
+  Record(Log_, {CallKind::LockRect, result, level, flags, 0, {}});
   return result;
 }
 
 HRESULT RecordingTexture::UnlockRect(UINT level) {
   const HRESULT result = level < Levels_.size() && Locked_[level] ? D3D_OK : D3DERR_INVALIDCALL;
   if (SUCCEEDED(result)) Locked_[level] = false;
-  Log_->Record({CallKind::UnlockRect, result, level, 0, 0, {}});
+  Record(Log_, {CallKind::UnlockRect, result, level, 0, 0, {}});
   return result;
 }
 
@@ -119,14 +124,14 @@ HRESULT RecordingVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD f
     *data = Bytes_.data() + offset;
     Locked_ = true;
   }
-  Log_->Record({CallKind::LockVertexBuffer, result, offset, flags, size, {}});
+  Record(Log_, {CallKind::LockVertexBuffer, result, offset, flags, size, {}});
   return result;
 }
 
 HRESULT RecordingVertexBuffer::Unlock() {
   const HRESULT result = Locked_ ? D3D_OK : D3DERR_INVALIDCALL;
   Locked_ = false;
-  Log_->Record({CallKind::UnlockVertexBuffer, result, 0, 0, 0, {}});
+  Record(Log_, {CallKind::UnlockVertexBuffer, result, 0, 0, 0, {}});
   return result;
 }
 

@@ -49,7 +49,7 @@ class RecordingTexture : public IDirect3DTexture9 {
   bool IsLocked(UINT level) const { return level < Locked_.size() && Locked_[level]; }
 
  private:
-  std::shared_ptr<RecordingLog> Log_;
+  std::weak_ptr<RecordingLog> Log_;  // weak: the log's draws hold resources
   std::vector<std::shared_ptr<RecordingSurface>> Levels_;
   std::vector<bool> Locked_;
 };
@@ -69,7 +69,7 @@ class RecordingVertexBuffer : public IDirect3DVertexBuffer9 {
   DWORD FVF() const { return FVF_; }
 
  private:
-  std::shared_ptr<RecordingLog> Log_;
+  std::weak_ptr<RecordingLog> Log_;  // weak: the log's draws hold resources
   std::vector<BYTE> Bytes_;
   DWORD Usage_;
   DWORD FVF_;
