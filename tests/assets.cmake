@@ -2,7 +2,7 @@
 # generator makes the same bytes every time.
 pkg_check_modules(ASSET_TEST_DEPS REQUIRED IMPORTED_TARGET vorbisfile libpng libjpeg)
 ferrolith_test(test_assetgen_outputs SOURCES test_assetgen_outputs.cpp
-  LIBS ferrolith_resource PkgConfig::ASSET_TEST_DEPS)
+  LIBS ferrolith_resource ferrolith_d3dx PkgConfig::ASSET_TEST_DEPS)
 ferrolith_test(test_assetgen_determinism SOURCES test_assetgen_determinism.cpp
   LIBS ferrolith_assetgen)
 # Both read the files the build generates at the top of the build tree.

@@ -3,6 +3,11 @@
 // size (with real alpha where the scenes blend by it), every mesh is a
 // closed, consistently wound shell facing the way its scenes cull, and the
 // music is long enough, CD-rate stereo and below full scale.
+// The device types declare TRUE and FALSE as constants: they must come
+// before jpeglib, which otherwise defines them as macros.
+#include "image_decode.h"
+#include "qorResource.h"
+
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
@@ -15,8 +20,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include "qorResource.h"
 
 namespace {
 
@@ -154,6 +157,12 @@ TEST_F(GeneratedArchive, PicturesDecodeToPowerOfTwoSizesWithAlphaWhereBlended) {
       EXPECT_LT(pic.MinAlpha + 100, pic.MaxAlpha) << key << "'s alpha hardly varies";
     }
     formats.insert(std::string(reinterpret_cast<const char*>(item.Bytes().data()), 2));
+    // And the show's own texture loader reads it alike.
+    DecodedImage decoded;
+    ASSERT_EQ(DecodeImage(item.Bytes().data(), item.Size, decoded), D3D_OK) << key;
+    EXPECT_EQ(static_cast<int>(decoded.Width), pic.Width) << key;
+    EXPECT_EQ(static_cast<int>(decoded.Height), pic.Height) << key;
+    EXPECT_EQ(decoded.HasAlpha, pic.HasAlpha) << key;
   }
   EXPECT_EQ(formats.size(), 3u) << "BMP, PNG and JPEG items expected";
 }

@@ -86,8 +86,6 @@ std::vector<uint8_t> EncodePng(const Texture& picture, bool withAlpha) {
 
 uint8_t ToByte(float value) { return static_cast<uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
 
-bool FormatHasAlpha(ImageFormat format) { return format == ImageFormat::Bmp32 || format == ImageFormat::PngRgba; }
-
 std::vector<uint8_t> EncodeJpeg(const Texture& picture, int quality) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr jerr{};

@@ -18,7 +18,6 @@ enum class ImageFormat {
   Jpeg,    // baseline, 4:2:0, quality 90
 };
 
-bool FormatHasAlpha(ImageFormat format);
 std::vector<uint8_t> EncodeImage(const Texture& picture, ImageFormat format);
 std::vector<uint8_t> EncodeJpeg(const Texture& picture, int quality);
 

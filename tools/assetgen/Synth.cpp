@@ -30,7 +30,6 @@ float PolyBlep(float t, float dt) {
 
 struct Oscillator {
   float Phase = 0;
-  float Integrator = 0;  // triangle = leaky integral of the band-limited square
 
   float Next(Waveform wave, float dt) {
     const float t = Phase;
@@ -43,13 +42,6 @@ struct Oscillator {
         s += PolyBlep(t, dt);
         s -= PolyBlep(std::fmod(t + 0.5f, 1.0f), dt);
         return s;
-      }
-      case Waveform::Triangle: {
-        float s = t < 0.5f ? 1.0f : -1.0f;
-        s += PolyBlep(t, dt);
-        s -= PolyBlep(std::fmod(t + 0.5f, 1.0f), dt);
-        Integrator = 4 * dt * s + (1 - 0.002f) * Integrator;
-        return Integrator;
       }
       case Waveform::Sine: return std::sin(2 * Pi * t);
     }

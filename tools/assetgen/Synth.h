@@ -16,7 +16,6 @@ inline constexpr int SampleRate = 44100;
 enum class Waveform {
   Saw,       // 2t - 1, its jump smoothed by a polynomial band-limited step
   Square,    // sign(0.5 - t), both jumps band-limited
-  Triangle,  // 1 - 4 |t - 0.5|, integrated square
   Sine,      // sin(2 pi t)
 };
 

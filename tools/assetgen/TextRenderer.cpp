@@ -15,8 +15,8 @@ namespace assetgen {
 namespace {
 
 constexpr const char* FontDirectory = "/usr/share/fonts/truetype/dejavu/";
-constexpr std::array<const char*, 6> FontFiles = {
-    "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansCondensed-Bold.ttf", "DejaVuSerif-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf",
+constexpr std::array<const char*, 5> FontFiles = {
+    "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansCondensed-Bold.ttf", "DejaVuSerif-Bold.ttf", "DejaVuSansMono-Bold.ttf",
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace assetgen {
 
-enum class FontFace { Sans, SansBold, SansCondensedBold, SerifBold, Mono, MonoBold };
+enum class FontFace { Sans, SansBold, SansCondensedBold, SerifBold, MonoBold };
 
 struct TextStyle {
   FontFace Face = FontFace::SansBold;

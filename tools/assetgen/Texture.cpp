@@ -261,13 +261,11 @@ Texture& Texture::Line(float x0, float y0, float x1, float y1, float width, Rgba
   return *this;
 }
 
-Texture& Texture::PaintMask(const Texture& mask, Rgba colour, BlendMode mode) {
+Texture& Texture::PaintMask(const Texture& mask, Rgba colour) {
   Texture layer(Width_, Height_, colour);
   for (int y = 0; y < Height_; ++y)
     for (int x = 0; x < Width_; ++x) layer.At(x, y).A = colour.A * Clamp01(Luminance(mask.At(x, y)));
-  if (mode == BlendMode::Over) return Blend(layer, BlendMode::Over);
-  for (auto& p : layer.Pixels_) p = {p.R * p.A, p.G * p.A, p.B * p.A, 1};
-  return Blend(layer, mode);
+  return Blend(layer, BlendMode::Over);
 }
 
 Texture& Texture::Blur(float radius, int passes) {
@@ -341,11 +339,6 @@ Texture& Texture::AlphaFromLuminance(float gain) {
   return *this;
 }
 
-Texture& Texture::SetAlpha(float alpha) {
-  for (auto& p : Pixels_) p.A = alpha;
-  return *this;
-}
-
 Texture& Texture::Blend(const Texture& source, BlendMode mode, float opacity) {
   for (size_t i = 0; i < Pixels_.size(); ++i) {
     Rgba& d = Pixels_[i];
@@ -365,7 +358,6 @@ Texture& Texture::Blend(const Texture& source, BlendMode mode, float opacity) {
       case BlendMode::Screen:
         d = {1 - (1 - d.R) * (1 - s.R * opacity), 1 - (1 - d.G) * (1 - s.G * opacity), 1 - (1 - d.B) * (1 - s.B * opacity), d.A};
         break;
-      case BlendMode::Max: d = {std::max(d.R, s.R * opacity), std::max(d.G, s.G * opacity), std::max(d.B, s.B * opacity), d.A}; break;
       case BlendMode::MaskAlpha: d.A *= Clamp01(Luminance(s)); break;
     }
   }
@@ -391,10 +383,6 @@ Texture Texture::Resized(int width, int height) const {
       out.At(x, y) = {sum.R / n, sum.G / n, sum.B / n, sum.A / n};
     }
   return out;
-}
-
-bool Texture::HasTransparency() const {
-  return std::any_of(Pixels_.begin(), Pixels_.end(), [](const Rgba& p) { return p.A < 0.999f; });
 }
 
 }  // namespace assetgen

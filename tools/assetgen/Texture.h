@@ -39,7 +39,6 @@ enum class BlendMode {
   Add,       // d = d + s opacity, alpha kept
   Multiply,  // d = d (1 - opacity + s opacity), alpha kept
   Screen,    // d = 1 - (1 - d)(1 - s opacity), alpha kept
-  Max,       // d = max(d, s opacity), alpha kept
   MaskAlpha, // dA = dA * luminance(s) (opacity ignored); colour kept
 };
 
@@ -72,9 +71,9 @@ class Texture {
   Texture& FillCircle(float cx, float cy, float radius, Rgba colour, float soft = 0.5f);
   Texture& Ring(float cx, float cy, float radius, float thickness, Rgba colour, float soft = 0.5f);
   Texture& Line(float x0, float y0, float x1, float y1, float width, Rgba colour, float soft = 0.5f);
-  // Paints `colour` with per-pixel coverage from the luminance of `mask`
-  // (same size) through the given blend mode.
-  Texture& PaintMask(const Texture& mask, Rgba colour, BlendMode mode = BlendMode::Over);
+  // Paints `colour` Over the picture with per-pixel coverage from the
+  // luminance of `mask` (same size).
+  Texture& PaintMask(const Texture& mask, Rgba colour);
 
   // --- Filters ------------------------------------------------------------
   Texture& Blur(float radius, int passes = 3);       // repeated wrapping box blur ~ gaussian
@@ -87,16 +86,12 @@ class Texture {
   // n = normalize(-dh/dx depth, -dh/dy depth, 1); d = d (ambient + max(0, n.l) (1 - ambient)).
   Texture& BumpLight(const Texture& height, float depth, float lightX, float lightY, float lightZ, float ambient);
   Texture& AlphaFromLuminance(float gain = 1);          // dA = clamp(luminance(d) gain)
-  Texture& SetAlpha(float alpha);
 
   // --- Combiners ----------------------------------------------------------
   Texture& Blend(const Texture& source, BlendMode mode, float opacity = 1);
 
   // Copy of a region, resampled to a new size (used for thumbnails).
   Texture Resized(int width, int height) const;
-
-  // True when some pixel's alpha is below 1.
-  bool HasTransparency() const;
 
  private:
   template <typename CoverageFn>

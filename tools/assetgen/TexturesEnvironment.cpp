@@ -96,7 +96,7 @@ Texture MakeDropEnv() {
 }
 
 Texture MakeGold01() {
-  return Environment({256, {0.4f, 0.25f, 0.05f}, {1.0f, 0.9f, 0.55f}, {0.5f, 0.32f, 0.1f}, {0.15f, 0.08f, 0.02f}, {1.0f, 1.0f, 0.8f}, 0.9f, 0.25f, 0,
+  return Environment({256, {0.4f, 0.25f, 0.05f}, {1.0f, 0.9f, 0.55f}, {0.5f, 0.32f, 0.1f}, {0.15f, 0.08f, 0.02f}, {1.0f, 1.0f, 0.8f}, 0.45f, 0.25f, 0,
                       {{{0.5f, 0.45f, 0.12f, {1.3f, 1.2f, 0.9f}}, {-0.35f, 0.6f, 0.09f, {1.0f, 0.9f, 0.6f}}, {-0.5f, -0.4f, 0.14f, {0.5f, 0.35f, 0.1f}},
                         {0.15f, 0.25f, 0.05f, {1, 1, 0.9f}}, NoSpot}},
                       15});
@@ -122,7 +122,7 @@ Texture MakeKosmEnv() {
                                17});
   Texture nebula = Texture::Noise(512, 512, NoiseKind::Perlin, 3, 6, 0.6f, 171);
   nebula.Levels(0.45f, 1.0f, 1.6f).Colourise3({0, 0, 0}, {0.35f, 0.08f, 0.45f}, {0.3f, 0.7f, 1.0f});
-  return space.Blend(nebula, BlendMode::Add, 0.8f);
+  return space.Blend(nebula, BlendMode::Add, 0.8f).Glow(3, 0.5f);
 }
 
 }  // namespace assetgen

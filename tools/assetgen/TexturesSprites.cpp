@@ -67,7 +67,8 @@ Texture MakeParticle() { return Glow(64, {1, 0.95f, 0.8f}, {0.9f, 0.5f, 0.2f}, 0
 
 Texture MakeSmoke() {
   Texture puff = Texture::Noise(128, 128, NoiseKind::Perlin, 4, 4, 0.5f, 901);
-  puff.Levels(0.1f, 0.75f);
+  const Texture billows = Texture::Cells(128, 128, CellKind::NearestDistance, 5, 902);
+  puff.Blend(billows, BlendMode::Screen, 0.3f).Levels(0.1f, 0.75f);
   const Texture fall = Texture::Gradient(128, 128, GradientKind::Radial, Grey(1), Grey(0));
   puff.Blend(fall, BlendMode::Multiply).Levels(0, 0.7f).Blend(fall, BlendMode::Multiply).Scale({0.9f, 0.9f, 0.95f, 1});
   return puff.AlphaFromLuminance(1.3f);
