@@ -5,3 +5,6 @@ ferrolith_test(test_d3dx_texture SOURCES test_d3dx_texture.cpp image_fixtures.cp
                LIBS ferrolith_d3dx ferrolith_graphics_recording PNG::PNG JPEG::JPEG)
 ferrolith_test(test_d3dx_sprite SOURCES test_d3dx_sprite.cpp LIBS ferrolith_d3dx ferrolith_graphics_recording)
 ferrolith_test(test_d3dx_shader SOURCES test_d3dx_shader.cpp LIBS ferrolith_d3dx ferrolith_graphics_recording)
+pkg_check_modules(FERROLITH_D3DX_TEST_SDL2 REQUIRED IMPORTED_TARGET sdl2)
+ferrolith_test(test_gl_d3dx SOURCES test_gl_d3dx.cpp
+               LIBS ferrolith_d3dx ferrolith_graphics_gl PkgConfig::FERROLITH_D3DX_TEST_SDL2 LABELS gl)
