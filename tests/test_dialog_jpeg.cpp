@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "FerrolithLogo.h"
 #include "JpegImage.h"
 
 namespace {
@@ -85,6 +86,14 @@ TEST(DialogJpeg, RefusesWhatIsNoJpegWithAReason) {
     EXPECT_TRUE(image.Pixels.empty());
     EXPECT_EQ(image.Width, 0);
   }
+}
+
+TEST(DialogJpeg, TheEmbeddedLogoDecodes) {
+  RgbImage image;
+  std::string error;
+  ASSERT_TRUE(DecodeJpeg(FerrolithLogoJpeg, FerrolithLogoJpegSize, image, error)) << error;
+  EXPECT_GT(image.Width, 0);
+  EXPECT_GT(image.Height, 0);
 }
 
 }  // namespace
