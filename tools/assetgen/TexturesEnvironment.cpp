@@ -108,10 +108,10 @@ Texture MakeGlassEnv() {
                                {{{0.0f, 0.55f, 0.18f, {0.6f, 0.7f, 0.9f}}, NoSpot, NoSpot, NoSpot, NoSpot}},
                                16});
   const Rgba pane{0.85f, 0.9f, 1.0f, 0.8f};
-  for (float cx : {88.0f, 168.0f}) {
-    glass.FillRoundRect(cx - 30, 44, cx - 3, 100, 3, pane, 1.5f);
-    glass.FillRoundRect(cx + 3, 44, cx + 30, 100, 3, pane, 1.5f);
-  }
+  // Two windows, each of four panes.
+  for (float cx : {88.0f, 168.0f})
+    for (float side : {-1.0f, 1.0f})
+      for (float top : {44.0f, 74.0f}) glass.FillRoundRect(cx + side * 16.5f - 13.5f, top, cx + side * 16.5f + 13.5f, top + 26, 2, pane, 1.5f);
   glass.Line(60, 180, 196, 150, 6, {0.4f, 0.5f, 0.7f, 0.5f}, 4);
   return glass;
 }

@@ -66,11 +66,12 @@ Texture MakeFlare2() { return Glow(64, {1, 1, 1}, {0.55f, 0.7f, 1.0f}, 0.15f, 0.
 Texture MakeParticle() { return Glow(64, {1, 0.95f, 0.8f}, {0.9f, 0.5f, 0.2f}, 0.25f, 0.5f, 0); }
 
 Texture MakeSmoke() {
-  Texture puff = Texture::Noise(128, 128, NoiseKind::Perlin, 4, 4, 0.5f, 901);
-  const Texture billows = Texture::Cells(128, 128, CellKind::NearestDistance, 5, 902);
-  puff.Blend(billows, BlendMode::Screen, 0.3f).Levels(0.1f, 0.75f);
-  const Texture fall = Texture::Gradient(128, 128, GradientKind::Radial, Grey(1), Grey(0));
-  puff.Blend(fall, BlendMode::Multiply).Levels(0, 0.7f).Blend(fall, BlendMode::Multiply).Scale({0.9f, 0.9f, 0.95f, 1});
+  // A round soft puff whose inside billows: noise and cells lighten a
+  // gaussian disc that fades out well before the border.
+  Texture puff = Glow(128, Grey(0.9f), Grey(0.6f), 0.45f, 0.7f, 0);
+  Texture billows = Texture::Noise(128, 128, NoiseKind::Perlin, 4, 4, 0.5f, 901);
+  billows.Blend(Texture::Cells(128, 128, CellKind::NearestDistance, 5, 902), BlendMode::Screen, 0.4f).Levels(0.1f, 0.9f);
+  puff.Blend(billows, BlendMode::Multiply, 0.6f).Scale({0.85f, 0.87f, 0.92f, 1});
   return puff.AlphaFromLuminance(1.3f);
 }
 
