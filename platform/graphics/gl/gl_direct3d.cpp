@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "gl_context.h"
 #include "gl_device.h"
 #include "gl_formats.h"
@@ -17,7 +19,9 @@ D3DDISPLAYMODE ToDisplayMode(const SDL_DisplayMode& mode) {
 }
 
 // Only 32-bit modes are offered, all presented as X8R8G8B8.
-bool IsTrueColour(const SDL_DisplayMode& mode) { return SDL_BYTESPERPIXEL(mode.format) == 4; }
+bool IsTrueColour(const SDL_DisplayMode& mode) {
+  return SDL_BYTESPERPIXEL(mode.format) == 4 && mode.w > 0 && mode.h > 0;
+}
 
 class GlDirect3D9 final : public IDirect3D9 {
  public:
@@ -25,22 +29,15 @@ class GlDirect3D9 final : public IDirect3D9 {
 
   UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) override {
     if (adapter != D3DADAPTER_DEFAULT || format != D3DFMT_X8R8G8B8) return 0;
-    UINT count = 0;
-    ForEachTrueColourMode([&](const SDL_DisplayMode&) { ++count; });
-    return count;
+    return static_cast<UINT>(TrueColourModes().size());
   }
 
   HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* displayMode) override {
     if (adapter != D3DADAPTER_DEFAULT || format != D3DFMT_X8R8G8B8 || !displayMode) return D3DERR_INVALIDCALL;
-    UINT index = 0;
-    bool found = false;
-    ForEachTrueColourMode([&](const SDL_DisplayMode& sdlMode) {
-      if (index++ == mode) {
-        *displayMode = ToDisplayMode(sdlMode);
-        found = true;
-      }
-    });
-    return found ? D3D_OK : D3DERR_INVALIDCALL;
+    const std::vector<D3DDISPLAYMODE> modes = TrueColourModes();
+    if (mode >= modes.size()) return D3DERR_INVALIDCALL;
+    *displayMode = modes[mode];
+    return D3D_OK;
   }
 
   HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* displayMode) override {
@@ -82,13 +79,19 @@ class GlDirect3D9 final : public IDirect3D9 {
   }
 
  private:
-  template <typename Visit>
-  static void ForEachTrueColourMode(Visit visit) {
+  // The 32-bit modes of display 0. A driver that lists none (SDL's
+  // offscreen driver lists one empty mode) still shows its desktop mode.
+  static std::vector<D3DDISPLAYMODE> TrueColourModes() {
+    std::vector<D3DDISPLAYMODE> modes;
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
       SDL_DisplayMode mode;
-      if (SDL_GetDisplayMode(0, i, &mode) == 0 && IsTrueColour(mode)) visit(mode);
+      if (SDL_GetDisplayMode(0, i, &mode) == 0 && IsTrueColour(mode)) modes.push_back(ToDisplayMode(mode));
     }
+    SDL_DisplayMode desktop;
+    if (modes.empty() && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && IsTrueColour(desktop))
+      modes.push_back(ToDisplayMode(desktop));
+    return modes;
   }
 
   std::shared_ptr<SdlVideo> video_;
