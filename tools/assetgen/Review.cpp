@@ -154,7 +154,7 @@ Texture MusicPicture(const StereoBuffer& song) {
     for (int y = 0; y < SpectrumHeight; ++y) {
       const float frequency = 30.0f * std::pow(20000.0f / 30.0f, 1 - static_cast<float>(y) / SpectrumHeight);
       const size_t bin = std::min<size_t>(Window / 2 - 1, static_cast<size_t>(frequency * Window / SampleRate));
-      const float level = std::clamp((20 * std::log10(std::abs(window[bin]) + 1e-6f) + 10) / 70, 0.0f, 1.0f);
+      const float level = std::clamp((20 * std::log10(std::abs(window[bin]) + 1e-6f) + 25) / 75, 0.0f, 1.0f);
       picture.At(x, WaveHeight + y) = {level * level, level * 0.9f, std::sqrt(level) * 0.6f, 1};
     }
   }

@@ -62,6 +62,9 @@ constexpr std::string_view HeroicTheme =
 constexpr std::string_view DescentTheme =
     "A5 . E5 . A5 B5 C6 .  B5 . G5 . D5 . G5 .  A5 . F5 . C5 . F5 A5  G#5 . . . E5 . . .  "
     "C6 . B5 A5 E5 . A5 .  D6 . C6 B5 G5 . B5 .  C6 . A5 . F5 . A5 C6  B5 . G#5 . E5 . - -";
+constexpr std::string_view DriftTheme =
+    "A5 . . . C6 . A5 .  B5 . . . D6 . B5 .  G5 . . . B5 . E5 .  A5 . . . . . - -  "
+    "C6 . A5 . F5 . A5 .  D6 . B5 . G5 . B5 .  E6 . D6 . B5 . G5 .  A5 . . . E5 . . .";
 constexpr std::string_view CadenceTheme = "C6 . . . A5 . . .  B5 . . . G5 . . .  G#5 . . . B5 . . .";
 constexpr std::string_view ResolutionTheme = "A5 . . . . . . . . . . . - - - -";
 
@@ -87,11 +90,11 @@ constexpr std::array<Section, 12> Arrangement = {{
     {64, 32, &Heroic, FourOnFloor, NoHits, RollingHats, NoHits, OffbeatBass, true, true, 0.5f, 0.9f, "", true},
     {96, 32, &Heroic, FourOnFloor, BackBeat, RollingHats, OpenOffbeats, OffbeatBass, true, true, 0.9f, 0.9f, HeroicTheme, false},
     {128, 32, &Descent, FourOnFloor, BackBeat, RollingHats, OpenOffbeats, RollingBass, true, true, 0.8f, 1.0f, DescentTheme, false},
-    {160, 32, &Drift, FourOnFloor, BackBeat, OffbeatHats, NoHits, OffbeatBass, true, true, 1.0f, 0.6f, "", false},
+    {160, 32, &Drift, FourOnFloor, BackBeat, OffbeatHats, NoHits, OffbeatBass, true, true, 1.0f, 0.6f, DriftTheme, false},
     {192, 32, &Drift, HalfTimeKick, HalfTimeSnare, OffbeatHats, NoHits, HeldBass, true, true, 0.4f, 0.8f, "", true},
     {224, 32, &Descent, FourOnFloor, BackBeat, RollingHats, OpenOffbeats, RollingBass, true, true, 0.9f, 1.0f, DescentTheme, false},
     {256, 64, &Heroic, FourOnFloor, BackBeat, RollingHats, OpenOffbeats, OffbeatBass, true, true, 0.8f, 1.0f, HeroicTheme, true},
-    {320, 32, &Drift, FourOnFloor, BackBeat, OffbeatHats, NoHits, OffbeatBass, true, true, 1.0f, 0.3f, "", false},
+    {320, 32, &Drift, FourOnFloor, BackBeat, OffbeatHats, NoHits, OffbeatBass, true, true, 1.0f, 0.3f, DriftTheme, false},
     {352, 12, &Cadence, FourOnFloor, BackBeat, OffbeatHats, NoHits, HeldBass, true, false, 0.3f, 0.3f, CadenceTheme, false},
     {364, 8, &Resolution, FinalHit, NoHits, NoHits, FinalHit, HeldBass, true, false, 0.3f, 0.3f, ResolutionTheme, false},
 }};
