@@ -1,6 +1,7 @@
 # The generated art: what the build leaves beside the program, and that the
 # generator makes the same bytes every time.
 pkg_check_modules(ASSET_TEST_DEPS REQUIRED IMPORTED_TARGET vorbisfile libpng libjpeg)
+pkg_check_modules(ASSET_TEST_SDL2 REQUIRED IMPORTED_TARGET sdl2)
 ferrolith_test(test_assetgen_outputs SOURCES test_assetgen_outputs.cpp
   LIBS ferrolith_resource ferrolith_d3dx PkgConfig::ASSET_TEST_DEPS)
 ferrolith_test(test_assetgen_determinism SOURCES test_assetgen_determinism.cpp
@@ -9,4 +10,4 @@ ferrolith_test(test_assetgen_determinism SOURCES test_assetgen_determinism.cpp
 add_dependencies(test_assetgen_outputs ferrolith_assets)
 add_dependencies(test_assetgen_determinism ferrolith_assets)
 ferrolith_test(test_assetgen_shaders SOURCES test_assetgen_shaders.cpp
-  LIBS ferrolith_assetgen ferrolith_d3dx ferrolith_graphics_gl PkgConfig::FERROLITH_GL_TEST_SDL2 LABELS gl)
+  LIBS ferrolith_assetgen ferrolith_d3dx ferrolith_graphics_gl PkgConfig::ASSET_TEST_SDL2 LABELS gl)

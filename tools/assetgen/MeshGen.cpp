@@ -140,10 +140,10 @@ Mesh MakeDuck() {
     q.X -= tail * 0.25f;
     return q;
   }));
-  duck.Append(Ellipsoid(14, 20, {0.5f, 0.68f, 0}, {0.36f, 0.36f, 0.34f}));    // head
-  duck.Append(Ellipsoid(8, 14, {0.9f, 0.6f, 0}, {0.24f, 0.07f, 0.17f}));      // beak
-  duck.Append(Ellipsoid(6, 10, {0.76f, 0.8f, 0.19f}, {0.055f, 0.06f, 0.05f}));   // eyes
-  duck.Append(Ellipsoid(6, 10, {0.76f, 0.8f, -0.19f}, {0.055f, 0.06f, 0.05f}));
+  duck.Append(Ellipsoid(14, 20, {0.5f, 0.72f, 0}, {0.38f, 0.38f, 0.36f}));      // head
+  duck.Append(Ellipsoid(8, 14, {0.92f, 0.63f, 0}, {0.25f, 0.085f, 0.19f}));    // beak
+  duck.Append(Ellipsoid(6, 10, {0.78f, 0.84f, 0.2f}, {0.06f, 0.065f, 0.055f}));   // eyes
+  duck.Append(Ellipsoid(6, 10, {0.78f, 0.84f, -0.2f}, {0.06f, 0.065f, 0.055f}));
   return duck;
 }
 

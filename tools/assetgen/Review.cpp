@@ -53,11 +53,10 @@ Texture ContactSheet(const std::vector<Texture>& pictures) {
   return sheet;
 }
 
-// Z-buffered flat-shaded rendering of a mesh seen from the front-left and a
-// little above, lit from the upper left; back faces (by the outward winding
-// the mesh was built with) are skipped.
-void RenderMesh(const Mesh& mesh, Texture& target, int left, int top, int size) {
-  const float yaw = 0.6f, pitch = 0.45f;
+// Z-buffered flat-shaded rendering of a mesh turned by `yaw` and tipped
+// towards the viewer by `pitch`, lit from the upper left; back faces (by the
+// outward winding the mesh was built with) are skipped.
+void RenderMesh(const Mesh& mesh, Texture& target, int left, int top, int size, float yaw, float pitch) {
   float extreme = 0;
   for (const Vec3& v : mesh.Vertices) extreme = std::max({extreme, std::abs(v.X), std::abs(v.Y), std::abs(v.Z)});
   auto view = [&](Vec3 v) {
@@ -98,14 +97,16 @@ void RenderMesh(const Mesh& mesh, Texture& target, int left, int top, int size) 
   }
 }
 
+// Each mesh from the front-left and above, and below that straight from the side.
 Texture MeshSheet() {
   constexpr int Size = 320;
-  Texture sheet(Size * static_cast<int>(MeshAssets.size()), Size + 24, Grey(0.1f));
+  Texture sheet(Size * static_cast<int>(MeshAssets.size()), 2 * Size + 24, Grey(0.1f));
   for (size_t i = 0; i < MeshAssets.size(); ++i) {
     const Mesh mesh = MeshAssets[i].Make();
-    RenderMesh(mesh, sheet, static_cast<int>(i) * Size, 0, Size);
+    RenderMesh(mesh, sheet, static_cast<int>(i) * Size, 0, Size, 0.6f, 0.45f);
+    RenderMesh(mesh, sheet, static_cast<int>(i) * Size, Size, Size, 0.0f, 0.0f);
     const std::string label = std::string(MeshAssets[i].Key) + "  " + std::to_string(mesh.Vertices.size()) + " vertices, " + std::to_string(mesh.Triangles.size()) + " faces";
-    Fonts().DrawCentred(sheet, label, {FontFace::Sans, 14, 1, {0.9f, 0.9f, 0.9f, 1}}, static_cast<float>(i) * Size + Size / 2.0f, Size + 10);
+    Fonts().DrawCentred(sheet, label, {FontFace::Sans, 14, 1, {0.9f, 0.9f, 0.9f, 1}}, static_cast<float>(i) * Size + Size / 2.0f, 2 * Size + 10);
   }
   return sheet;
 }
