@@ -4,7 +4,7 @@
 pkg_check_modules(ASSET_TEST_DEPS REQUIRED IMPORTED_TARGET vorbisfile libpng libjpeg)
 pkg_check_modules(ASSET_TEST_SDL2 REQUIRED IMPORTED_TARGET sdl2)
 ferrolith_test(test_assetgen_outputs SOURCES test_assetgen_outputs.cpp
-  LIBS ferrolith_resource ferrolith_d3dx PkgConfig::ASSET_TEST_DEPS)
+  LIBS ferrolith_resource ferrolith_d3dx ferrolith_logo PkgConfig::ASSET_TEST_DEPS)
 ferrolith_test(test_assetgen_determinism SOURCES test_assetgen_determinism.cpp
   LIBS ferrolith_assetgen)
 ferrolith_test(test_assetgen_shaders SOURCES test_assetgen_shaders.cpp

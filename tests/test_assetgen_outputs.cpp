@@ -1,10 +1,12 @@
 // Checks the art the build generates beside the program: the archive holds
 // every item the show looks up, every picture decodes to a power-of-two
 // size (with real alpha where the scenes blend by it), every mesh is a
-// closed, consistently wound shell facing the way its scenes cull, and the
-// music is long enough, CD-rate stereo and below full scale.
+// closed, consistently wound shell facing the way its scenes cull, the
+// music is long enough, CD-rate stereo and below full scale, and the logo
+// compiled into the program is the dialog's 200 x 160 JPEG.
 // The device types declare TRUE and FALSE as constants: they must come
 // before jpeglib, which otherwise defines them as macros.
+#include "FerrolithLogo.h"
 #include "image_decode.h"
 #include "qorResource.h"
 
@@ -257,6 +259,13 @@ TEST(GeneratedMusic, IsLongStereoCdRateAndBelowFullScale) {
   EXPECT_GE(frames, 162L * 44100);
   EXPECT_LT(peak, 1.0f) << "the decoded music clips";
   EXPECT_GT(std::sqrt(energy / (2.0 * frames)), 0.05) << "the music is nearly silent";
+}
+
+TEST(GeneratedLogo, IsTheDialogsPictureSize) {
+  const Picture logo = DecodeJpeg({FerrolithLogoJpeg, FerrolithLogoJpegSize});
+  ASSERT_TRUE(logo.Error.empty()) << logo.Error;
+  EXPECT_EQ(logo.Width, 200);
+  EXPECT_EQ(logo.Height, 160);
 }
 
 }  // namespace
