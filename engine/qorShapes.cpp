@@ -277,7 +277,6 @@ void TzepObject::StoreShape(uint8_t kind, D3DCULL cull, bool keepCull, D3DPRIMIT
     FaceCount = 0;
   else
     FaceCount = type == D3DPT_TRIANGLELIST ? count / 3 : count - 2;
-  if (!reuseBuffer) VertexBuffer.reset();
   UploadVertices(std::as_bytes(std::span(vertices)), reuseBuffer);
 }
 
