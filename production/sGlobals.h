@@ -1,0 +1,77 @@
+// sGlobals: what every scene shares. The archive reader and its one item
+// record (alive while loading), the three post-process shaders, the
+// post-process render target, the frame bracket every scene render uses,
+// the scene-state variables of the timeline, the overlay sprites and the
+// two lights.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "d3d9_device.h"
+#include "d3dx9.h"
+#include "qorD3D.h"
+#include "qorResource.h"
+#include "qorSprite.h"
+#include "sSetup.h"
+
+using TTextureSlot = std::shared_ptr<IDirect3DTexture9>;
+
+// The archive reader exists only during loading; every loader reads its
+// bytes through ResourceItem and uses them before the next lookup.
+extern std::unique_ptr<TqorResource> Resource;
+extern TqorResourceItem ResourceItem;
+
+extern std::shared_ptr<IDirect3DPixelShader9> BlurPixelShader, SmokePixelShader, SinusPixelShader;
+extern std::shared_ptr<ID3DXConstantTable> BlurConstants, SmokeConstants, SinusConstants;
+extern std::unique_ptr<TqorRenderTarget> PostTarget;
+
+// Scene state (PostProcessEnabled comes from sSetup).
+extern int32_t CurrentScene;     // scene whose update has initialised most recently
+extern uint32_t SceneStep;       // 0: the installed update has not initialised yet
+extern uint32_t SceneStartTime;  // engine time the current scene's timeline begins at
+extern uint32_t StepStartTime;
+extern uint8_t PostEffect;  // 0 none, 1 blur, 2 smoke blur, 3 sine distortion
+extern float BlurLevel, SmokeLevel, SinusLevel;
+extern uint32_t FrameCounter;  // EndSceneFrame calls since start-up
+
+// Full-screen overlays, made by the board scenes' load procedure.
+extern std::unique_ptr<TqorSprite> LetterboxSprite, FadeSprite, FlashSprite;
+
+extern D3DLIGHT9 Light0, Light1;
+extern D3DXVECTOR3 LightDirection;
+
+// Puts every variable above back to its start-up value and drops what they
+// hold; the show calls it once before loading.
+void ResetSharedState();
+
+// Fills Texture from the archive item Key. A missing item leaves the slot
+// as it is; an image that does not decode empties it and records the
+// failure on the device wrapper.
+void LoadTexture(std::string_view Key, TTextureSlot& Texture, DWORD Sampler);
+void ReleaseTexture(TTextureSlot& Texture);
+void EnableLight(DWORD Index, bool On);
+
+// Blur, smoke blur, sine distortion; a missing or broken source leaves that
+// shader empty, so its effect draws the captured frame unshaded.
+void LoadShaders();
+void FreeShaders();
+void ApplyBlur(float Level);
+void ApplySmoke(float Level);
+void ApplySinus(float Level);
+
+// A back-buffer-sized target whose quad covers the band between the bars.
+void CreatePostTarget();
+void BeginPostCapture();
+void EndPostCapture();
+void DrawPostTarget();
+
+// Opens a scene's frame: depth clear, camera, capture when a post effect runs.
+void BeginSceneFrame();
+// Closes it: the post effect's pass, the letterbox bars, the frame count.
+void EndSceneFrame();
+// Flash, then fade, each only while it is visible at all.
+void DrawOverlays();
+// SetAlpha on an overlay that may not exist (loading never reached it).
+void SetOverlayAlpha(const std::unique_ptr<TqorSprite>& Sprite, uint8_t Alpha);

@@ -1,0 +1,86 @@
+// sPart7.cpp: scenes 1 and 8 on the timeline, and the overlay sprites.
+#include "sPart7.h"
+
+#include "qorEngine.h"
+#include "sGlobals.h"
+#include "sPart5.h"
+#include "sSequencer.h"
+
+namespace {
+// Elapsed ms at which each of scene 1's steps ends; the last lies past the
+// scene's end, so step 13 lasts until the hand-over.
+constexpr uint32_t Scene1StepEnds[] = {735, 1700, 2435, 3400, 4135, 5100, 5835, 6857, 13927, 24857, 27430, 38900, 50000};
+
+// A sprite over the back buffer's width, filled with one opaque colour.
+std::unique_ptr<TqorSprite> MakeOverlay(int32_t Height, uint8_t Grey, uint8_t Alpha) {
+  TqorD3D& d3d = *Engine->D3D;
+  auto sprite = std::make_unique<TqorSprite>(&d3d);
+  TTextureSlot texture;
+  sprite->CreateTexture(d3d.Width, Height, D3DFMT_A8R8G8B8, texture);
+  sprite->FillColor(Grey, Grey, Grey);
+  sprite->SetAlpha(Alpha);
+  return sprite;
+}
+
+void DrawBoardScene() { Engine->D3D->Clear(0x00000000); }
+}  // namespace
+
+void CreateBoardScenes() {
+  const int32_t height = Engine->D3D->Height;
+  LetterboxSprite = MakeOverlay(height / 8, 0, 255);
+  FadeSprite = MakeOverlay(height, 0, 0);
+  FlashSprite = MakeOverlay(height, 255, 0);
+}
+
+void FreeBoardScenes() {
+  LetterboxSprite.reset();
+  FadeSprite.reset();
+  FlashSprite.reset();
+}
+
+void Scene1Update(int32_t) {
+  TqorD3D& d3d = *Engine->D3D;
+  if (SceneStep == 0) {
+    PostEffect = 1;
+    BlurLevel = 2.5f;
+    EnableLight(1, true);
+    d3d.SetCameraPosition(0, 0, -5.4f);
+    d3d.CameraPitch = D3DXToRadian(340);
+    OpenSceneOnTimeline(1);
+  }
+  AdvanceByTable(Scene1StepEnds);
+  if (SceneFinished(1)) HandOver(Scene2Update, Scene2Render);
+}
+
+void Scene1Render(int32_t) {
+  if (CurrentScene != 1) return;
+  BeginSceneFrame();
+  DrawBoardScene();
+  DrawOverlays();
+  EndSceneFrame();
+}
+
+void Scene8Update(int32_t) {
+  TqorD3D& d3d = *Engine->D3D;
+  if (SceneStep == 0) {
+    PostEffect = 1;
+    BlurLevel = 2.5f;
+    SetOverlayAlpha(FlashSprite, 0);
+    SetOverlayAlpha(FadeSprite, 0);
+    EnableLight(0, true);
+    d3d.SetCameraPosition(0, 5, -4);
+    d3d.SetCameraTarget(0, 0, 0);
+    OpenSceneOnTimeline(8);
+  }
+  AdvanceByPeriod();
+  // The show ends here; asked again every frame until the loop has ended.
+  if (SceneFinished(8)) Engine->Close();
+}
+
+void Scene8Render(int32_t) {
+  if (CurrentScene != 8) return;
+  BeginSceneFrame();
+  DrawBoardScene();
+  DrawOverlays();
+  EndSceneFrame();
+}

@@ -1,0 +1,175 @@
+// Capture.cpp: stepping the show, choosing frames, writing pictures and sound.
+#include "Capture.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "Demo.h"
+#include "FixedStepShow.h"
+#include "MusicTrack.h"
+#include "PngFile.h"
+#include "VideoPipe.h"
+#include "qorEngine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr uint32_t ShowLengthMs = 160645;  // for the progress line only
+
+bool IsVideoName(const fs::path& path) { return path.extension() == ".mp4" || path.extension() == ".mkv"; }
+
+// Where the frames of one capture go: PNG files in a folder, or ffmpeg.
+class TFrameSink {
+ public:
+  virtual ~TFrameSink() = default;
+  virtual bool Write(uint32_t TimeMs, const std::vector<D3DCOLOR>& Pixels, uint32_t Width, uint32_t Height,
+                     std::string& Error) = 0;
+};
+
+class TPngFolder final : public TFrameSink {
+ public:
+  explicit TPngFolder(fs::path folder) : Folder(std::move(folder)) {}
+  bool Write(uint32_t TimeMs, const std::vector<D3DCOLOR>& Pixels, uint32_t Width, uint32_t Height,
+             std::string& Error) override {
+    return WritePng((Folder / FrameFileName(TimeMs)).string(), Pixels, Width, Height, Error);
+  }
+
+ private:
+  fs::path Folder;
+};
+
+class TVideoSink final : public TFrameSink {
+ public:
+  explicit TVideoSink(TVideoPipe& pipe) : Pipe(pipe) {}
+  bool Write(uint32_t, const std::vector<D3DCOLOR>& Pixels, uint32_t, uint32_t, std::string& Error) override {
+    if (Pipe.WriteFrame(Pixels)) return true;
+    Error = "ffmpeg stopped taking frames";
+    return false;
+  }
+
+ private:
+  TVideoPipe& Pipe;
+};
+
+void ReportProgress(uint32_t TimeMs, uint64_t Written) {
+  std::fprintf(stderr, "\rcapture: %6.1f s of %.1f s, %llu frames written", TimeMs / 1000.0, ShowLengthMs / 1000.0,
+               static_cast<unsigned long long>(Written));
+}
+
+// The frames of the show, handed to Sink: every frame, or only the first at
+// or after each of the listed times. False with Error set when writing failed
+// or the show ended before a listed time.
+bool CaptureFrames(const TShowOptions& Options, TFrameSink& Sink, TWavWriter* Wav, TMusicTrack* Music,
+                   std::string& Error) {
+  TFixedStepShow show(Options.Width, Options.Height, Options.Fps);
+  std::vector<D3DCOLOR> pixels;
+  size_t nextAt = 0;
+  uint64_t written = 0;
+  uint32_t lastReport = 0;
+  while (show.NextFrame()) {
+    const uint32_t time = show.DemoTimeOf(show.FrameIndex());
+    if (Wav && Music) Wav->Append(Music->ReadUntil(time));
+    std::vector<uint32_t> names;
+    if (Options.At.empty()) names.push_back(time);
+    for (; nextAt < Options.At.size() && time >= Options.At[nextAt]; ++nextAt) names.push_back(Options.At[nextAt]);
+    if (!names.empty()) {
+      UINT width = 0, height = 0;
+      Engine->D3D->Device->ReadBackBuffer(pixels, &width, &height);
+      for (uint32_t name : names) {
+        if (!Sink.Write(name, pixels, width, height, Error)) return false;
+        ++written;
+      }
+    }
+    if (time - lastReport >= 1000) {
+      ReportProgress(time, written);
+      lastReport = time;
+    }
+    if (!Options.At.empty() && nextAt == Options.At.size()) break;
+  }
+  ReportProgress(show.DemoTimeOf(show.FrameIndex()), written);
+  std::fputc('\n', stderr);
+  if (nextAt < Options.At.size()) {
+    Error = "the show ended before demo time " + std::to_string(Options.At[nextAt]) + " ms";
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<TMusicTrack> OpenMusic() {
+  const std::string path = ShowFilePath("Ferrolith.ogg");
+  std::unique_ptr<TMusicTrack> music = TMusicTrack::Open(path);
+  if (!music) std::fprintf(stderr, "ferrolith: no playable music at %s; the capture is silent\n", path.c_str());
+  return music;
+}
+
+int Fail(const std::string& Error) {
+  std::fprintf(stderr, "ferrolith: %s\n", Error.c_str());
+  return 1;
+}
+
+int CaptureToFolder(const TShowOptions& Options, const fs::path& Folder) {
+  std::error_code error;
+  fs::create_directories(Folder, error);
+  if (error) return Fail("cannot make the folder " + Folder.string() + ": " + error.message());
+  std::unique_ptr<TMusicTrack> music = OpenMusic();
+  std::optional<TWavWriter> wav;
+  if (music) {
+    wav.emplace((Folder / "music.wav").string(), music->Channels(), music->SampleRate());
+    if (!wav->Ok()) return Fail("cannot write " + (Folder / "music.wav").string());
+  }
+  TPngFolder sink(Folder);
+  std::string failure;
+  if (!CaptureFrames(Options, sink, wav ? &*wav : nullptr, music.get(), failure)) return Fail(failure);
+  if (wav && !wav->Finish()) return Fail("cannot write " + (Folder / "music.wav").string());
+  return 0;
+}
+
+// Picture and sound are made side by side, then joined in one more pass.
+int CaptureToVideo(const TShowOptions& Options, const fs::path& Output, const std::string& Ffmpeg) {
+  const fs::path pictureOnly = fs::path(Output).replace_extension(".picture" + Output.extension().string());
+  const fs::path sound = fs::path(Output).replace_extension(".music.wav");
+  std::unique_ptr<TMusicTrack> music = OpenMusic();
+  std::optional<TWavWriter> wav;
+  if (music) wav.emplace(sound.string(), music->Channels(), music->SampleRate());
+  TVideoPipe pipe(Ffmpeg, pictureOnly.string(), static_cast<uint32_t>(Options.Width),
+                  static_cast<uint32_t>(Options.Height), Options.Fps);
+  if (!pipe.Ok()) return Fail("cannot start " + Ffmpeg);
+  TVideoSink sink(pipe);
+  std::string failure;
+  const bool captured = CaptureFrames(Options, sink, wav ? &*wav : nullptr, music.get(), failure);
+  const bool encoded = pipe.Finish();
+  const bool withSound = wav && wav->Finish();
+  bool joined = false;
+  if (captured && encoded) {
+    std::vector<std::string> arguments = {"-hide_banner", "-loglevel", "error", "-y", "-i", pictureOnly.string()};
+    if (withSound) arguments.insert(arguments.end(), {"-i", sound.string(), "-c:a", "aac"});
+    arguments.insert(arguments.end(), {"-c:v", "copy", Output.string()});
+    joined = RunProgram(Ffmpeg, arguments);
+  }
+  std::error_code ignored;
+  fs::remove(pictureOnly, ignored);
+  fs::remove(sound, ignored);
+  if (!captured) return Fail(failure);
+  if (!encoded || !joined) return Fail("ffmpeg could not write " + Output.string());
+  return 0;
+}
+}  // namespace
+
+std::string FrameFileName(uint32_t TimeMs) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%07u.png", TimeMs);
+  return name;
+}
+
+int RunCapture(const TShowOptions& Options) {
+  const fs::path output = Options.CaptureOutput;
+  if (IsVideoName(output)) {
+    const std::string ffmpeg = FindProgram("ffmpeg");
+    if (!ffmpeg.empty()) return CaptureToVideo(Options, output, ffmpeg);
+    std::fprintf(stderr, "ferrolith: ffmpeg not found; writing frames into the folder %s instead\n",
+                 output.string().c_str());
+  }
+  return CaptureToFolder(Options, output);
+}

@@ -1,0 +1,48 @@
+// FixedStepShow.cpp: headless engine set-up and the fixed frame step.
+#include "FixedStepShow.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "Demo.h"
+#include "qorEngine.h"
+#include "qorGlobals.h"
+#include "sSetup.h"
+
+TFixedStepShow::TFixedStepShow(int32_t Width, int32_t Height, uint32_t Fps_)
+    : Clock(std::make_shared<ManualTimeSource>()), Fps(Fps_) {
+  // No window on screen and no sound card needed; an explicit choice in the
+  // environment still wins.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  UseTimeSource(Clock);
+  ScreenWidth = Width;
+  ScreenHeight = Height;
+  PostProcessEnabled = true;
+  try {
+    CreateShowEngine(Width, Height, 0, false, false);
+    Engine->ShowFps = ParamExists("SHOWFPS");
+    if (!Engine->Ok) throw std::runtime_error(Engine->ErrorText);
+    LoadAll(TMusicMode::Silent);
+  } catch (...) {
+    ReleaseAll();
+    UseTimeSource(nullptr);
+    throw;
+  }
+  ClockBase = Clock->Now();
+}
+
+TFixedStepShow::~TFixedStepShow() {
+  ReleaseAll();
+  UseTimeSource(nullptr);
+}
+
+uint32_t TFixedStepShow::DemoTimeOf(uint64_t Index) const { return static_cast<uint32_t>(Index * 1000 / Fps); }
+
+bool TFixedStepShow::NextFrame() {
+  if (!Engine->PumpMessages()) return false;
+  Clock->Set(ClockBase + DemoTimeOf(NextIndex));
+  ++NextIndex;
+  Engine->RenderFrame();
+  return true;
+}
