@@ -4,10 +4,9 @@
 
 #include <cstdint>
 
-// Builds the scene's objects once while loading; the free procedure accepts
-// objects that were never made.
-void CreateMachineRoom();
-void FreeMachineRoom();
+// The room's objects (CreateMachineRoom, FreeMachineRoom, and PistonSet and
+// GlassColumn that scene 1 borrows).
+#include "MachineRoom.h"
 
 void Scene3Update(int32_t FrameTime);
 void Scene3Render(int32_t FrameTime);
