@@ -1,0 +1,13 @@
+# The show: frame bracket and timeline on the recording backend, and the
+# real program run headless from the outside.
+if(TARGET ferrolith_show)
+  ferrolith_test(test_show_frame SOURCES test_show_frame.cpp LIBS ferrolith_show)
+  ferrolith_test(test_show_timeline SOURCES test_show_timeline.cpp LIBS ferrolith_show)
+endif()
+
+if(TARGET ferrolith)
+  ferrolith_test(test_show_entry SOURCES test_show_entry.cpp LIBS)
+  target_compile_definitions(test_show_entry PRIVATE FERROLITH_PROGRAM="$<TARGET_FILE:ferrolith>"
+                                                     FERROLITH_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(test_show_entry ferrolith)
+endif()
