@@ -232,6 +232,10 @@ TEST(RecordingResources, LostDeviceReportsUntilResetHealsIt) {
 
   device->SetCooperativeLevel(D3DERR_DEVICENOTRESET);
   EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
+  D3DPRESENT_PARAMETERS noSuchMode = params;
+  noSuchMode.Windowed = FALSE;
+  noSuchMode.BackBufferWidth = 700;
+  EXPECT_EQ(device->Reset(&noSuchMode), D3DERR_NOTAVAILABLE);
   ASSERT_EQ(device->Reset(&params), D3D_OK);
   EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
   EXPECT_EQ(device->Present(), D3D_OK);

@@ -29,7 +29,7 @@ struct ChannelMask {
   bool Valid() const { return Mask == 0 || (Max & (Max + 1)) == 0; }
   DWORD Extract(DWORD pixel, DWORD absent) const {
     if (Mask == 0) return absent;
-    return (((pixel & Mask) >> Shift) * 255 + Max / 2) / Max;
+    return DWORD((uint64_t((pixel & Mask) >> Shift) * 255 + Max / 2) / Max);
   }
 };
 

@@ -70,6 +70,7 @@ HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   HRESULT result = D3D_OK;
   if (!params) result = D3DERR_INVALIDCALL;
   else if (CooperativeLevel_ == D3DERR_DEVICELOST) result = D3DERR_DEVICELOST;
+  else result = CheckPresentParameters(*params);
   if (SUCCEEDED(result)) {
     ResolvePresentParameters(*params);
     StartFresh(*params);
@@ -196,7 +197,7 @@ HRESULT RecordingDevice::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf,
   HRESULT result = D3D_OK;
   if (length == 0) result = D3DERR_INVALIDCALL;
   else if (length > MaxVertexBufferBytes || VertexBufferFailures_.Trip()) result = D3DERR_OUTOFVIDEOMEMORY;
-  if (SUCCEEDED(result)) buffer = std::make_shared<RecordingVertexBuffer>(Log_, length, usage, fvf);
+  if (SUCCEEDED(result)) buffer = std::make_shared<RecordingVertexBuffer>(Log_, length);
   return Logged({CallKind::CreateVertexBuffer, result, length, usage, fvf, {}});
 }
 

@@ -58,21 +58,14 @@ bool IsDisplayMode(const D3DPRESENT_PARAMETERS& params) {
 
 HRESULT CheckDeviceParameters(UINT adapter, D3DDEVTYPE type, DWORD behaviorFlags,
                               const D3DPRESENT_PARAMETERS& params) {
-  RecordingAdapterSettings& settings = RecordingAdapter();
   const DWORD processing = behaviorFlags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING);
   if (adapter != D3DADAPTER_DEFAULT || type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
   // Exactly one way of processing vertices, as Direct3D insists.
   if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING)
     return D3DERR_INVALIDCALL;
-  if (params.EnableAutoDepthStencil && !Contains(settings.DepthFormats, params.AutoDepthStencilFormat))
-    return D3DERR_NOTAVAILABLE;
-  if (params.MultiSampleType != D3DMULTISAMPLE_NONE) return D3DERR_NOTAVAILABLE;
-  if (!params.Windowed && (!IsDisplayMode(params) || !Contains(settings.BackBufferFormats, params.BackBufferFormat)))
-    return D3DERR_NOTAVAILABLE;
-  if (params.Windowed && params.BackBufferFormat != D3DFMT_UNKNOWN &&
-      !Contains(settings.BackBufferFormats, params.BackBufferFormat))
-    return D3DERR_NOTAVAILABLE;
-  if (settings.DeviceCreation.Trip()) return D3DERR_NOTAVAILABLE;
+  const HRESULT result = CheckPresentParameters(params);
+  if (FAILED(result)) return result;
+  if (RecordingAdapter().DeviceCreation.Trip()) return D3DERR_NOTAVAILABLE;
   return D3D_OK;
 }
 
@@ -97,6 +90,19 @@ RecordingAdapterSettings& RecordingAdapter() {
 }
 
 void ResetRecordingAdapter() { RecordingAdapter() = DefaultRecordingAdapterSettings(); }
+
+HRESULT CheckPresentParameters(const D3DPRESENT_PARAMETERS& params) {
+  const RecordingAdapterSettings& settings = RecordingAdapter();
+  if (params.EnableAutoDepthStencil && !Contains(settings.DepthFormats, params.AutoDepthStencilFormat))
+    return D3DERR_NOTAVAILABLE;
+  if (params.MultiSampleType != D3DMULTISAMPLE_NONE) return D3DERR_NOTAVAILABLE;
+  if (!params.Windowed && (!IsDisplayMode(params) || !Contains(settings.BackBufferFormats, params.BackBufferFormat)))
+    return D3DERR_NOTAVAILABLE;
+  if (params.Windowed && params.BackBufferFormat != D3DFMT_UNKNOWN &&
+      !Contains(settings.BackBufferFormats, params.BackBufferFormat))
+    return D3DERR_NOTAVAILABLE;
+  return D3D_OK;
+}
 
 void ResolvePresentParameters(D3DPRESENT_PARAMETERS& params) {
   const RecordingAdapterSettings& settings = RecordingAdapter();

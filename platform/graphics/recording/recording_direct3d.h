@@ -36,6 +36,10 @@ RecordingAdapterSettings DefaultRecordingAdapterSettings();
 RecordingAdapterSettings& RecordingAdapter();
 void ResetRecordingAdapter();
 
+// Whether the adapter can present with these parameters (mode, formats,
+// depth buffer); CreateDevice and Reset both ask.
+HRESULT CheckPresentParameters(const D3DPRESENT_PARAMETERS& params);
+
 // Fills in what Direct3D derives: the window's size for a windowed size of 0,
 // the desktop format for D3DFMT_UNKNOWN, at least one back buffer.
 void ResolvePresentParameters(D3DPRESENT_PARAMETERS& params);

@@ -112,8 +112,8 @@ HRESULT RecordingTexture::UnlockRect(UINT level) {
 
 // ---------------------------------------------------------------- vertex buffer
 
-RecordingVertexBuffer::RecordingVertexBuffer(std::shared_ptr<RecordingLog> log, UINT length, DWORD usage, DWORD fvf)
-    : Log_(std::move(log)), Bytes_(length, 0), Usage_(usage), FVF_(fvf) {}
+RecordingVertexBuffer::RecordingVertexBuffer(std::shared_ptr<RecordingLog> log, UINT length)
+    : Log_(std::move(log)), Bytes_(length, 0) {}
 
 HRESULT RecordingVertexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   const UINT length = GetLength();

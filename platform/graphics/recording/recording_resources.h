@@ -45,9 +45,6 @@ class RecordingTexture : public IDirect3DTexture9 {
   HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
   HRESULT UnlockRect(UINT level) override;
 
-  RecordingSurface& Level(UINT level) { return *Levels_[level]; }
-  bool IsLocked(UINT level) const { return level < Locked_.size() && Locked_[level]; }
-
  private:
   std::weak_ptr<RecordingLog> Log_;  // weak: the log's draws hold resources
   std::vector<std::shared_ptr<RecordingSurface>> Levels_;
@@ -56,7 +53,7 @@ class RecordingTexture : public IDirect3DTexture9 {
 
 class RecordingVertexBuffer : public IDirect3DVertexBuffer9 {
  public:
-  RecordingVertexBuffer(std::shared_ptr<RecordingLog> log, UINT length, DWORD usage, DWORD fvf);
+  RecordingVertexBuffer(std::shared_ptr<RecordingLog> log, UINT length);
 
   // Offset and size 0 lock the whole buffer, as in Direct3D.
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
@@ -65,14 +62,10 @@ class RecordingVertexBuffer : public IDirect3DVertexBuffer9 {
 
   const std::vector<BYTE>& Bytes() const { return Bytes_; }
   bool IsLocked() const { return Locked_; }
-  DWORD Usage() const { return Usage_; }
-  DWORD FVF() const { return FVF_; }
 
  private:
   std::weak_ptr<RecordingLog> Log_;  // weak: the log's draws hold resources
   std::vector<BYTE> Bytes_;
-  DWORD Usage_;
-  DWORD FVF_;
   bool Locked_ = false;
 };
 
