@@ -40,6 +40,9 @@ class GlDeviceTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // Held to the end of the process, so the GL driver stays loaded while
+    // the leak checker looks at what it allocated.
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
     direct3d_ = CreateOpenGLDirect3D9();
     if (!direct3d_) return;
     window_ = SDL_CreateWindow("gl test", 0, 0, TargetSize, TargetSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

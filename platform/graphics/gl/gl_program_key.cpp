@@ -82,6 +82,7 @@ void KeyTexCoords(ProgramKey& key, const D3D9StateBlock& state) {
   key.TextureProjected = key.TextureTransformCount != 0 && (flags & D3DTTFF_PROJECTED) != 0;
   const bool needsNormal = key.TexCoordGen != TexGen::PassThrough && key.TexCoordGen != TexGen::CameraSpacePosition;
   key.LocalViewer = needsNormal && state.RenderStates[D3DRS_LOCALVIEWER] != FALSE;
+  if (needsNormal && state.RenderStates[D3DRS_NORMALIZENORMALS]) key.NormalizeNormals = 1;
 }
 
 void KeyStage(ProgramKey& key, const D3D9StateBlock& state) {
