@@ -28,10 +28,10 @@ struct D3DXFONT_DESCA {
   int32_t Height;  // GDI: positive = cell height, negative = character height, in pixels
   UINT Width;      // 0: the face's own proportions (the only width we offer)
   UINT Weight;     // FW_BOLD and heavier pick the bold face
-  UINT MipLevels;
+  UINT MipLevels;   // unused: glyphs are drawn one texel per pixel, so the atlas has one level
   BOOL Italic;
-  BYTE CharSet;
-  BYTE OutputPrecision;
+  BYTE CharSet;          // these four choose among GDI's faces; with one face
+  BYTE OutputPrecision;  // standing in for all of them they are kept, not used
   BYTE Quality;
   BYTE PitchAndFamily;
   char FaceName[32];  // any face: DejaVu Sans stands in for all of them
