@@ -10,6 +10,7 @@ ferrolith_test(test_qorSprite SOURCES test_qorSprite.cpp LIBS ferrolith_engine)
 # The present-interval rules once more with the switch on the command line.
 add_test(NAME test_qorD3D.NOVSYNC COMMAND test_qorD3D NOVSYNC --gtest_filter=D3DTest.PresentIntervalRules
          WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+ferrolith_test_environment(test_qorD3D.NOVSYNC)
 
 if(TARGET ferrolith_graphics_gl)
   ferrolith_test(test_spine_gl SOURCES test_spine_gl.cpp LIBS ferrolith_engine LABELS gl)
