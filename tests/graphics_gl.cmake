@@ -2,8 +2,6 @@
 # with Direct3D 9's formulas.
 pkg_check_modules(FERROLITH_GL_TEST_SDL2 REQUIRED IMPORTED_TARGET sdl2)
 ferrolith_test(test_gl_vertex_pipeline SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_gl_vertex_pipeline.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gl_sanitizer_options.cpp
   LIBS ferrolith_graphics_gl PkgConfig::FERROLITH_GL_TEST_SDL2 LABELS gl)
 ferrolith_test(test_gl_pixel_pipeline SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_gl_pixel_pipeline.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/gl_sanitizer_options.cpp
   LIBS ferrolith_graphics_gl PkgConfig::FERROLITH_GL_TEST_SDL2 LABELS gl)
