@@ -329,7 +329,7 @@ HRESULT GlDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE t
 HRESULT GlDevice::CreatePixelShader(const PixelShaderCode& code, std::shared_ptr<IDirect3DPixelShader9>& shader) {
   std::shared_ptr<GlPixelShader> created;
   std::string log;
-  const HRESULT result = GlPixelShader::Create(context_, code, created, log);
+  const HRESULT result = GlPixelShader::Create(code, created, log);
   if (FAILED(result))
     std::fprintf(stderr, "ferrolith: pixel shader '%s' does not compile:\n%s\n", code.EntryPoint.c_str(), log.c_str());
   shader = created;

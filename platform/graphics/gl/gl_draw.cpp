@@ -1,7 +1,5 @@
 // gl_draw.cpp: the GL device's draw path: program by key, uniform groups,
 // pipeline state, texture and vertex set-up, then one glDrawArrays.
-#include <SDL.h>
-
 #include "gl_device.h"
 
 namespace {

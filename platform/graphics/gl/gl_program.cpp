@@ -70,8 +70,8 @@ bool IsIdentifier(const std::string& name) {
 
 }  // namespace
 
-HRESULT GlPixelShader::Create(std::shared_ptr<GlContext> context, const PixelShaderCode& code,
-                              std::shared_ptr<GlPixelShader>& shader, std::string& log) {
+HRESULT GlPixelShader::Create(const PixelShaderCode& code, std::shared_ptr<GlPixelShader>& shader,
+                              std::string& log) {
   static uint32_t nextId = 1;
   shader.reset();
   log.clear();
@@ -82,7 +82,7 @@ HRESULT GlPixelShader::Create(std::shared_ptr<GlContext> context, const PixelSha
   const GLuint compiled = Compile(GL_FRAGMENT_SHADER, PixelShaderProgramSource(code, ProgramKey{}), log);
   if (!compiled) return E_FAIL;
   glDeleteShader(compiled);
-  shader.reset(new GlPixelShader(std::move(context), code, nextId++));
+  shader.reset(new GlPixelShader(code, nextId++));
   return D3D_OK;
 }
 

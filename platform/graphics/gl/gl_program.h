@@ -11,7 +11,6 @@
 #include <epoxy/gl.h>
 
 #include "d3d9_device.h"
-#include "gl_context.h"
 #include "gl_program_key.h"
 #include "gl_uniforms.h"
 
@@ -19,17 +18,14 @@ class GlPixelShader final : public IDirect3DPixelShader9 {
  public:
   // Compiles the code once as the contract puts it together; on failure
   // returns E_FAIL and leaves the compiler's log in `log`.
-  static HRESULT Create(std::shared_ptr<GlContext> context, const PixelShaderCode& code,
-                        std::shared_ptr<GlPixelShader>& shader, std::string& log);
+  static HRESULT Create(const PixelShaderCode& code, std::shared_ptr<GlPixelShader>& shader, std::string& log);
 
   const PixelShaderCode& Code() const { return code_; }
   uint32_t Id() const { return id_; }
 
  private:
-  GlPixelShader(std::shared_ptr<GlContext> context, PixelShaderCode code, uint32_t id)
-      : context_(std::move(context)), code_(std::move(code)), id_(id) {}
+  GlPixelShader(PixelShaderCode code, uint32_t id) : code_(std::move(code)), id_(id) {}
 
-  std::shared_ptr<GlContext> context_;
   PixelShaderCode code_;
   uint32_t id_;
 };
@@ -50,7 +46,6 @@ class GlProgramCache {
   // The program for the key, built on first use. `shader` is the pixel
   // shader the key names (null for the fixed-function stages).
   GlProgram& Find(const ProgramKey& key, const GlPixelShader* shader);
-  size_t Size() const { return programs_.size(); }
 
  private:
   std::unordered_map<ProgramKey, std::unique_ptr<GlProgram>, ProgramKeyHash> programs_;

@@ -18,13 +18,16 @@ const char* ColourSourceName(ColourSource source) {
 }
 
 std::string Declarations(const ProgramKey& key) {
+  const auto input = [](VertexAttribute location, const char* declaration) {
+    return "layout(location = " + std::to_string(location) + ") in " + declaration + ";\n";
+  };
   std::string s = "#version 330 core\n";
-  s += "layout(location = 0) in vec4 InPosition;\n";
-  if (key.HasNormal) s += "layout(location = 1) in vec3 InNormal;\n";
-  if (key.HasPointSize) s += "layout(location = 2) in float InPointSize;\n";
-  if (key.HasDiffuse) s += "layout(location = 3) in vec4 InDiffuse;\n";
-  if (key.HasSpecular) s += "layout(location = 4) in vec4 InSpecular;\n";
-  if (key.HasTexCoord) s += "layout(location = 5) in vec2 InTexCoord;\n";
+  s += input(AttributePosition, "vec4 InPosition");
+  if (key.HasNormal) s += input(AttributeNormal, "vec3 InNormal");
+  if (key.HasPointSize) s += input(AttributePointSize, "float InPointSize");
+  if (key.HasDiffuse) s += input(AttributeDiffuse, "vec4 InDiffuse");
+  if (key.HasSpecular) s += input(AttributeSpecular, "vec4 InSpecular");
+  if (key.HasTexCoord) s += input(AttributeTexCoord, "vec2 InTexCoord");
   s += "uniform mat4 FfpWorldView;\n"
        "uniform mat4 FfpProjection;\n"
        "uniform mat3 FfpNormalMatrix;\n"
