@@ -111,11 +111,11 @@ constexpr float CubeFrameY = 2.5f;
 constexpr ShapeSpec BarAlongX = Centred(Box(1.4f, 0.1f, 0.1f));
 constexpr ShapeSpec BarAlongZ = Centred(Box(0.1f, 0.1f, 1.4f));
 constexpr ShapeSpec BarAlongY = Centred(Box(0.1f, 1.4f, 0.1f));
-constexpr float E = 0.65f;  // half the cube's side
+constexpr float H = 0.65f;  // half the cube's side: bars sit on its edges
 constexpr MemberRow CubeBars[] = {
-    {BarAlongX, {0, E, -E}},  {BarAlongX, {0, E, E}},  {BarAlongX, {0, -E, -E}}, {BarAlongX, {0, -E, E}},
-    {BarAlongZ, {-E, E, 0}},  {BarAlongZ, {E, E, 0}},  {BarAlongZ, {-E, -E, 0}}, {BarAlongZ, {E, -E, 0}},
-    {BarAlongY, {-E, 0, E}},  {BarAlongY, {E, 0, E}},  {BarAlongY, {-E, 0, -E}}, {BarAlongY, {E, 0, -E}},
+    {BarAlongX, {0, H, -H}},  {BarAlongX, {0, H, H}},  {BarAlongX, {0, -H, -H}}, {BarAlongX, {0, -H, H}},
+    {BarAlongZ, {-H, H, 0}},  {BarAlongZ, {H, H, 0}},  {BarAlongZ, {-H, -H, 0}}, {BarAlongZ, {H, -H, 0}},
+    {BarAlongY, {-H, 0, H}},  {BarAlongY, {H, 0, H}},  {BarAlongY, {-H, 0, -H}}, {BarAlongY, {H, 0, -H}},
 };
 constexpr D3DCOLORVALUE CubeOrange{1.0f, 0.3f, 0.0f, 1.0f};
 
