@@ -52,9 +52,9 @@ constexpr ShapeSpec Cylinder(float segments, float stackHeight, float radiusX, f
 constexpr ShapeSpec Box(float width, float height, float depth) {
   return {ShapeKind::Box, width, height, depth, 0, 0};
 }
-constexpr ShapeSpec Centred(ShapeSpec spec) {
-  spec.Anchor = 0;
-  return spec;
+constexpr ShapeSpec Centred(ShapeSpec layout) {
+  layout.Anchor = 0;
+  return layout;
 }
 
 struct MemberRow {
@@ -149,20 +149,20 @@ constexpr D3DXVECTOR3 ParkedSpark{0, -10000, 0};
 
 // A shape with the room's defaults (untextured, metal environment map by
 // reflection vector), built with the builder's own cull mode.
-TzepObject* NewShape(TqorD3D* d3d, const ShapeSpec& spec, const std::shared_ptr<IDirect3DTexture9>& envMap) {
+TzepObject* NewShape(TqorD3D* d3d, const ShapeSpec& layout, const std::shared_ptr<IDirect3DTexture9>& envMap) {
   auto* shape = new TzepObject(d3d);
-  shape->Param1 = spec.P1;
-  shape->Param2 = spec.P2;
-  shape->Param3 = spec.P3;
-  shape->Param4 = spec.P4;
-  shape->Param5 = spec.P5;
-  shape->Anchor = spec.Anchor;
-  shape->Caps = spec.Caps;
-  shape->Half = spec.Half;
+  shape->Param1 = layout.P1;
+  shape->Param2 = layout.P2;
+  shape->Param3 = layout.P3;
+  shape->Param4 = layout.P4;
+  shape->Param5 = layout.P5;
+  shape->Anchor = layout.Anchor;
+  shape->Caps = layout.Caps;
+  shape->Half = layout.Half;
   shape->EnvMapped = true;
   shape->SecondTexture = envMap;
   shape->EnvTexCoordIndex = D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR;
-  switch (spec.Kind) {
+  switch (layout.Kind) {
     case ShapeKind::Plane: shape->BuildPlane(false); break;
     case ShapeKind::Box: shape->BuildBox(false, false); break;
     case ShapeKind::Cylinder: shape->BuildCylinder(false); break;
