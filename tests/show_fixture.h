@@ -3,28 +3,15 @@
 // loading makes them. Scene state starts from its start-up values.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <memory>
-
 #include "Demo.h"
-#include "clock.h"
-#include "qorEngine.h"
-#include "recording_direct3d.h"
 #include "sGlobals.h"
 #include "sPart7.h"
+#include "spine_fixture.h"
 
-class ShowTest : public ::testing::Test {
+class ShowTest : public RecordingEngineTest {
  protected:
-  static constexpr uint32_t StartTime = 500000;
-
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    SelectGraphicsBackend(GraphicsBackend::Recording);
-    ResetRecordingAdapter();
-    Clock = std::make_shared<ManualTimeSource>(StartTime);
-    UseTimeSource(Clock);
+    RecordingEngineTest::SetUp();
     ResetSharedState();
     PostProcessEnabled = true;
   }
@@ -32,8 +19,7 @@ class ShowTest : public ::testing::Test {
   void TearDown() override {
     ReleaseAll();
     ResetSharedState();
-    UseTimeSource(nullptr);
-    ResetRecordingAdapter();
+    RecordingEngineTest::TearDown();
   }
 
   void MakeShow(int32_t width = 800, int32_t height = 600) {
@@ -47,15 +33,6 @@ class ShowTest : public ::testing::Test {
     Device->ClearLog();
   }
 
-  // Lets `ms` pass, then renders one frame.
-  void FrameAfter(uint32_t ms) {
-    Clock->Step(ms);
-    Engine->RenderFrame();
-  }
-
   // Renders the next frame at engine time `time` (not before the last one).
   void FrameAt(uint32_t time) { FrameAfter(time - Engine->Time); }
-
-  std::shared_ptr<ManualTimeSource> Clock;
-  std::shared_ptr<RecordingDevice> Device;
 };
