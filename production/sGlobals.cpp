@@ -2,6 +2,8 @@
 // bracket, the scene state.
 #include "sGlobals.h"
 
+#include <cmath>
+
 #include "qorEngine.h"
 #include "qorShadowVolume.h"
 
@@ -110,6 +112,23 @@ void LoadTexture(std::string_view Key, TTextureSlot& Texture, DWORD Sampler) {
 void ReleaseTexture(TTextureSlot& Texture) { Texture.reset(); }
 
 void EnableLight(DWORD Index, bool On) { Device()->LightEnable(Index, On ? TRUE : FALSE); }
+
+void SetupSceneLight(float LightY) {
+  Light0 = {};
+  Light0.Type = D3DLIGHT_DIRECTIONAL;
+  Light0.Diffuse = {1, 1, 1, 0};
+  Light0.Ambient = {1, 1, 1, 0};
+  Light0.Range = 100;
+  const float angle = D3DXToRadian(100.0f);
+  LightDirection = {std::cos(angle), LightY, std::sin(angle)};
+  D3DXVECTOR3 direction;
+  D3DXVec3Normalize(&direction, &LightDirection);
+  Light0.Direction = direction;
+  Device()->SetLight(0, &Light0);
+  Device()->LightEnable(0, TRUE);
+  Device()->SetRenderState(D3DRS_LIGHTING, TRUE);
+  Device()->SetRenderState(D3DRS_AMBIENT, 0x00FFFFFF);
+}
 
 void LoadShaders() {
   LoadPostShader(BlurShader);

@@ -52,6 +52,9 @@ void ResetSharedState();
 void LoadTexture(std::string_view Key, TTextureSlot& Texture, DWORD Sampler);
 void ReleaseTexture(TTextureSlot& Texture);
 void EnableLight(DWORD Index, bool On);
+// The white directional light every scene opens with: Light0 from
+// (cos 100 deg, LightY, sin 100 deg), normalised, ambient white, lighting on.
+void SetupSceneLight(float LightY);
 
 // Blur, smoke blur, sine distortion; a missing or broken source leaves that
 // shader empty, so its effect draws the captured frame unshaded.

@@ -4,10 +4,8 @@
 
 #include <cstdint>
 
-// Builds the scene's objects once while loading; the free procedure accepts
-// objects that were never made.
-void CreateRingScene();
-void FreeRingScene();
+// The ring's objects (CreateRingScene, FreeRingScene).
+#include "RingScene.h"
 
 void Scene5Update(int32_t FrameTime);
 void Scene5Render(int32_t FrameTime);
