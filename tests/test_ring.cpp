@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qorGlobals.h"
 #include "sPart1.h"
 #include "sSequencer.h"
 #include "show_fixture.h"
@@ -369,6 +370,41 @@ TEST_F(RingTest, PicturesFollowTheBackBufferSizeOfEachRun) {
     EXPECT_EQ(corner.X, static_cast<float>(width));
     EXPECT_EQ(corner.Y, static_cast<float>(height));
   }
+}
+
+TEST_F(RingTest, ShardsCutTheWholePictureIntoPiecesAndEachDrawsOneNumber) {
+  // Building takes exactly one number per shard from the shared sequence.
+  FreeRingScene();
+  SetRandomSeed(0);
+  for (int32_t k = 0; k < ShardCount; ++k) RandomInt(1);
+  const uint32_t afterShards = RandomSeed();
+  SetRandomSeed(0);
+  CreateRingScene();
+  EXPECT_EQ(RandomSeed(), afterShards);
+
+  // The texture triangles lie in the unit square and together cover it once.
+  StartAt(SceneStart + 15);
+  Device->ClearLog();
+  FrameAfter(16);
+  double area = 0;
+  size_t shards = 0;
+  for (const RecordedDraw& draw : Device->Draws()) {
+    if (draw.State.Textures[0] != FeedbackTargets[FeedbackIndex]->Texture ||
+        draw.State.RenderStates[D3DRS_SRCBLEND] != D3DBLEND_SRCALPHA)
+      continue;
+    ++shards;
+    ASSERT_EQ(draw.VertexCount(), 3u);
+    ShapeVertex v[3];
+    for (UINT i = 0; i < 3; ++i) {
+      v[i] = draw.VertexAs<ShapeVertex>(i);
+      EXPECT_EQ(v[i].Position.z, 0.0f);
+      EXPECT_EQ(v[i].Normal.z, -1.0f);
+      EXPECT_TRUE(v[i].U >= 0 && v[i].U <= 1 && v[i].V >= 0 && v[i].V <= 1);
+    }
+    area += std::fabs((v[1].U - v[0].U) * (v[2].V - v[0].V) - (v[2].U - v[0].U) * (v[1].V - v[0].V)) / 2;
+  }
+  EXPECT_EQ(shards, static_cast<size_t>(ShardCount));
+  EXPECT_NEAR(area, 1.0, 1e-5);
 }
 
 TEST_F(RingTest, FreeingTwiceFindsNothingLeft) {
