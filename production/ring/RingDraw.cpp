@@ -59,7 +59,8 @@ void DrawShards() {
   TqorD3D& d3d = *Engine->D3D;
   d3d.SetCameraPosition(0, 0, ShardCameraZ);
   d3d.ApplyCamera();
-  const auto swing = static_cast<float>(TriangleWave(static_cast<double>(SceneElapsed()) / SwingMsPerDegree, SwingDegrees));
+  const double elapsed = SceneElapsed();
+  const auto swing = static_cast<float>(TriangleWave(elapsed / SwingMsPerDegree, SwingDegrees));
   const std::shared_ptr<IDirect3DTexture9>& picture = FeedbackTargets[FeedbackIndex]->Texture;
   for (size_t k = 1; k <= Shards.size(); ++k) {
     TzepObject& shard = *Shards[k - 1];
