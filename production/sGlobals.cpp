@@ -2,6 +2,9 @@
 // bracket, the scene state.
 #include "sGlobals.h"
 
+#include <cmath>
+
+#include "d3d9_state.h"
 #include "qorEngine.h"
 #include "qorShadowVolume.h"
 
@@ -110,6 +113,32 @@ void LoadTexture(std::string_view Key, TTextureSlot& Texture, DWORD Sampler) {
 void ReleaseTexture(TTextureSlot& Texture) { Texture.reset(); }
 
 void EnableLight(DWORD Index, bool On) { Device()->LightEnable(Index, On ? TRUE : FALSE); }
+
+void SetupSceneLight(float DirectionY) {
+  Light0 = {};
+  Light0.Type = D3DLIGHT_DIRECTIONAL;
+  Light0.Diffuse = {1, 1, 1, 0};
+  Light0.Ambient = {1, 1, 1, 0};
+  Light0.Range = 100;
+  const float angle = D3DXToRadian(100.0f);
+  LightDirection = {std::cos(angle), DirectionY, std::sin(angle)};
+  D3DXVECTOR3 direction;
+  D3DXVec3Normalize(&direction, &LightDirection);
+  Light0.Direction = direction;
+  Device()->SetLight(0, &Light0);
+  Device()->LightEnable(0, TRUE);
+  Device()->SetRenderState(D3DRS_LIGHTING, TRUE);
+  Device()->SetRenderState(D3DRS_AMBIENT, 0x00FFFFFF);
+}
+
+void SetupSceneFog(float Start, float End) {
+  Device()->SetRenderState(D3DRS_FOGENABLE, TRUE);
+  Device()->SetRenderState(D3DRS_RANGEFOGENABLE, TRUE);
+  Device()->SetRenderState(D3DRS_FOGCOLOR, 0xFF000000);
+  Device()->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+  Device()->SetRenderState(D3DRS_FOGSTART, FloatBits(Start));
+  Device()->SetRenderState(D3DRS_FOGEND, FloatBits(End));
+}
 
 void LoadShaders() {
   LoadPostShader(BlurShader);
