@@ -358,7 +358,8 @@ TEST_F(CubeSceneTest, ScreenPictureDrawsOverTheFieldUntilTheDarkPhase) {
   Device->ClearLog();
   FrameAfter(16);
   const auto& calls = Device->Calls();
-  const auto firstClear = std::find_if(calls.begin(), calls.end(), [](const RecordedCall& c) { return c.Kind == CallKind::Clear; });
+  const auto firstClear =
+      std::find_if(calls.begin(), calls.end(), [](const RecordedCall& c) { return c.Kind == CallKind::Clear; });
   ASSERT_NE(firstClear, calls.end());
   EXPECT_EQ(firstClear->State, static_cast<DWORD>(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER));
   EXPECT_EQ(ShadowDraws(), 3u);

@@ -12,6 +12,8 @@ uint32_t DigitSpawnTime = 0;
 
 namespace {
 
+constexpr uint32_t DigitLife = 3000;   // ms from a point to a 2 x 2 square, faded out
+constexpr uint32_t DigitSpawnGap = 10;  // ms that must pass (strictly) between spawns
 constexpr float DigitPlaneZ = 1.0f;  // the backdrop's plane
 // Cut away the fully faded texels; blending does the rest.
 constexpr DWORD DigitAlphaRef = 2;

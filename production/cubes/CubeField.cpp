@@ -16,6 +16,7 @@ uint32_t CubeSpawnTime = 0;
 
 namespace {
 
+constexpr uint32_t CubeSpawnGap = 80;  // ms that must pass (strictly) between spawns
 constexpr float HopHeight = 3.0f;
 constexpr float HopMsPerRadian = 500.0f;
 constexpr float MsPerUnit = 100.0f;  // travel towards the camera: 10 units a second

@@ -25,8 +25,6 @@ extern std::unique_ptr<TzepObject> ScreenShadow;  // one behind each screen
 
 // ---- digits: squares of "0" and "1" on the backdrop's plane ----
 inline constexpr size_t DigitSlots = 200;
-inline constexpr uint32_t DigitLife = 3000;   // ms from a point to a 2 x 2 square, faded out
-inline constexpr uint32_t DigitSpawnGap = 10;  // ms that must pass (strictly) between spawns
 
 struct TDigitSlot {
   bool Active = false;
@@ -51,7 +49,6 @@ extern D3DXMATRIX IdentityMatrix;
 
 // ---- cubes: slot 0 is never spawned, but the drawing loops visit it ----
 inline constexpr size_t CubeSlots = 201;
-inline constexpr uint32_t CubeSpawnGap = 80;  // ms that must pass (strictly) between spawns
 
 struct TCubeSlot {
   bool Active = false;
