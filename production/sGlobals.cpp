@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "d3d9_state.h"
 #include "qorEngine.h"
 #include "qorShadowVolume.h"
 
@@ -113,14 +114,14 @@ void ReleaseTexture(TTextureSlot& Texture) { Texture.reset(); }
 
 void EnableLight(DWORD Index, bool On) { Device()->LightEnable(Index, On ? TRUE : FALSE); }
 
-void SetupSceneLight(float LightY) {
+void SetupSceneLight(float DirectionY) {
   Light0 = {};
   Light0.Type = D3DLIGHT_DIRECTIONAL;
   Light0.Diffuse = {1, 1, 1, 0};
   Light0.Ambient = {1, 1, 1, 0};
   Light0.Range = 100;
   const float angle = D3DXToRadian(100.0f);
-  LightDirection = {std::cos(angle), LightY, std::sin(angle)};
+  LightDirection = {std::cos(angle), DirectionY, std::sin(angle)};
   D3DXVECTOR3 direction;
   D3DXVec3Normalize(&direction, &LightDirection);
   Light0.Direction = direction;
@@ -128,6 +129,15 @@ void SetupSceneLight(float LightY) {
   Device()->LightEnable(0, TRUE);
   Device()->SetRenderState(D3DRS_LIGHTING, TRUE);
   Device()->SetRenderState(D3DRS_AMBIENT, 0x00FFFFFF);
+}
+
+void SetupSceneFog(float Start, float End) {
+  Device()->SetRenderState(D3DRS_FOGENABLE, TRUE);
+  Device()->SetRenderState(D3DRS_RANGEFOGENABLE, TRUE);
+  Device()->SetRenderState(D3DRS_FOGCOLOR, 0xFF000000);
+  Device()->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);
+  Device()->SetRenderState(D3DRS_FOGSTART, FloatBits(Start));
+  Device()->SetRenderState(D3DRS_FOGEND, FloatBits(End));
 }
 
 void LoadShaders() {

@@ -52,9 +52,12 @@ void ResetSharedState();
 void LoadTexture(std::string_view Key, TTextureSlot& Texture, DWORD Sampler);
 void ReleaseTexture(TTextureSlot& Texture);
 void EnableLight(DWORD Index, bool On);
-// The white directional light every scene opens with: Light0 from
-// (cos 100 deg, LightY, sin 100 deg), normalised, ambient white, lighting on.
-void SetupSceneLight(float LightY);
+// The white directional light every scene sets up in Light0, with only the
+// steepness of its direction (cos 100 deg, DirectionY, sin 100 deg) its own;
+// lighting on, full global ambient.
+void SetupSceneLight(float DirectionY);
+// Black linear range fog from Start to End units, fog switched on.
+void SetupSceneFog(float Start, float End);
 
 // Blur, smoke blur, sine distortion; a missing or broken source leaves that
 // shader empty, so its effect draws the captured frame unshaded.

@@ -4,10 +4,8 @@
 
 #include <cstdint>
 
-// Builds the scene's objects once while loading; the free procedure accepts
-// objects that were never made.
-void CreateCubeScene();
-void FreeCubeScene();
+// The scene's objects (CreateCubeScene, FreeCubeScene) and its procedures.
+#include "CubeScene.h"
 
 void Scene4Update(int32_t FrameTime);
 void Scene4Render(int32_t FrameTime);

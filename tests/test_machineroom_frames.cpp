@@ -3,39 +3,13 @@
 // for a lit room between black letterbox bars, with the gold of the room and
 // the orange cube frame where the camera faces them.
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
+#include "captured_frames.h"
 
 namespace {
 
 constexpr int Width = 400, Height = 300;
 constexpr int BarRows = Height / 8;
-
-struct Picture {
-  std::vector<png_byte> Rgb;
-  bool Ok = false;
-  const png_byte* At(int x, int y) const { return &Rgb[(static_cast<size_t>(y) * Width + x) * 3]; }
-};
-
-Picture ReadPicture(const std::filesystem::path& path) {
-  Picture picture;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  if (image.width != Width || image.height != Height) {
-    png_image_free(&image);
-    return picture;
-  }
-  picture.Rgb.resize(PNG_IMAGE_SIZE(image));
-  picture.Ok = png_image_finish_read(&image, nullptr, picture.Rgb.data(), 0, nullptr) != 0;
-  return picture;
-}
 
 // What a frame shows, counted over the band between the bars.
 struct FrameCounts {
@@ -46,7 +20,7 @@ struct FrameCounts {
   int BarLit = 0;   // pixels of the bars that are not black
 };
 
-FrameCounts Count(const Picture& picture) {
+FrameCounts Count(const CapturedPicture& picture) {
   FrameCounts counts;
   long long sum = 0;
   int bandPixels = 0;
@@ -85,22 +59,15 @@ constexpr Shot Shots[] = {
 
 TEST(MachineRoomFrames, CapturedFramesShowTheLitRoomBetweenTheBars) {
   const std::filesystem::path out = std::filesystem::temp_directory_path() / "ferrolith_machineroom_frames";
-  std::filesystem::remove_all(out);
-  std::string times;
-  for (const Shot& shot : Shots) times += (times.empty() ? "" : ",") + std::to_string(shot.Time);
-  // The child's leak report is the show's own tests' business (the GL
-  // driver keeps a few bytes to the end); this test judges the pictures.
-  const std::string size = std::to_string(Width) + "x" + std::to_string(Height);
-  const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 \"") + FERROLITH_PROGRAM + "\" --capture \"" +
-                              out.string() + "\" --fps 20 --size " + size + " --at " + times + " > /dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::vector<unsigned> times;
+  for (const Shot& shot : Shots) times.push_back(shot.Time);
+  const std::string failed = CaptureShow(out, times, Width, Height, 20);
+  ASSERT_TRUE(failed.empty()) << failed;
 
   for (const Shot& shot : Shots) {
     SCOPED_TRACE(shot.What);
-    char name[32];
-    std::snprintf(name, sizeof name, "%07u.png", shot.Time);
-    const Picture picture = ReadPicture(out / name);
-    ASSERT_TRUE(picture.Ok) << name;
+    const CapturedPicture picture = ReadCapturedPicture(CapturedFramePath(out, shot.Time), Width, Height);
+    ASSERT_TRUE(picture.Ok) << shot.Time;
     const FrameCounts counts = Count(picture);
     EXPECT_GT(counts.MeanLevel, 12.0) << "the band is lit";
     EXPECT_EQ(counts.BarLit, 0) << "the letterbox bars stay black";

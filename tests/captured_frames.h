@@ -1,0 +1,61 @@
+// captured_frames.h: the frame checks' side of `ferrolith --capture`: run
+// the real program headless at chosen demo times and read the PNG pictures
+// back as RGB. FERROLITH_PROGRAM names the program.
+#pragma once
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct CapturedPicture {
+  int Width = 0, Height = 0;
+  std::vector<png_byte> Rgb;
+  bool Ok = false;
+  const png_byte* At(int x, int y) const { return &Rgb[(static_cast<size_t>(y) * Width + x) * 3]; }
+};
+
+// The picture, or one with Ok false when the file is missing, broken or
+// not width x height.
+inline CapturedPicture ReadCapturedPicture(const std::filesystem::path& path, int width, int height) {
+  CapturedPicture picture;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+  image.format = PNG_FORMAT_RGB;
+  if (image.width != static_cast<png_uint_32>(width) || image.height != static_cast<png_uint_32>(height)) {
+    png_image_free(&image);
+    return picture;
+  }
+  picture.Width = width;
+  picture.Height = height;
+  picture.Rgb.resize(PNG_IMAGE_SIZE(image));
+  picture.Ok = png_image_finish_read(&image, nullptr, picture.Rgb.data(), 0, nullptr) != 0;
+  return picture;
+}
+
+// The file --capture writes for demo time `time`.
+inline std::filesystem::path CapturedFramePath(const std::filesystem::path& dir, unsigned time) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%07u.png", time);
+  return dir / name;
+}
+
+// Runs the show from 0 at `fps` and keeps the frames at `times` in `dir`
+// (emptied first). The child's leak report is the show's own tests'
+// business (the GL driver keeps a few bytes to the end); the frame checks
+// judge the pictures. Returns the command when it failed, else empty.
+inline std::string CaptureShow(const std::filesystem::path& dir, const std::vector<unsigned>& times, int width,
+                               int height, unsigned fps) {
+  std::filesystem::remove_all(dir);
+  std::string at;
+  for (unsigned time : times) at += (at.empty() ? "" : ",") + std::to_string(time);
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 \"") + FERROLITH_PROGRAM + "\" --capture \"" +
+                              dir.string() + "\" --fps " + std::to_string(fps) + " --size " + size + " --at " + at +
+                              " > /dev/null 2>&1";
+  return std::system(command.c_str()) == 0 ? std::string() : command;
+}
