@@ -2,6 +2,10 @@
 // bracket, the scene state.
 #include "sGlobals.h"
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "qorEngine.h"
 #include "qorShadowVolume.h"
 
@@ -123,6 +127,12 @@ void FreeShaders() {
   FreePostShader(BlurShader);
   FreePostShader(SmokeShader);
   FreePostShader(SinusShader);
+}
+
+void BuildShowPrograms(const std::string& ListFile) {
+  std::ifstream file(ListFile, std::ios::binary);
+  const std::vector<BYTE> list{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (!list.empty()) Device()->BuildPrograms(list);
 }
 
 void ApplyBlur(float Level) { ApplyPostShader(BlurShader, Level); }

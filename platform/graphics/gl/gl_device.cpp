@@ -9,6 +9,7 @@
 
 #include "d3dx_math.h"
 #include "gl_formats.h"
+#include "gl_program_list.h"
 
 namespace {
 
@@ -332,8 +333,24 @@ HRESULT GlDevice::CreatePixelShader(const PixelShaderCode& code, std::shared_ptr
   const HRESULT result = GlPixelShader::Create(code, created, log);
   if (FAILED(result))
     std::fprintf(stderr, "ferrolith: pixel shader '%s' does not compile:\n%s\n", code.EntryPoint.c_str(), log.c_str());
+  if (created) pixelShaders_.push_back(created);
   shader = created;
   return result;
+}
+
+HRESULT GlDevice::BuildPrograms(std::span<const BYTE> list) {
+  for (ProgramListEntry& entry : ReadProgramList(list)) {
+    std::shared_ptr<GlPixelShader> shader;
+    if (!entry.PixelShaderEntry.empty()) {
+      // The newest shader of that name: a show makes each one once.
+      for (auto it = pixelShaders_.rbegin(); it != pixelShaders_.rend() && !shader; ++it)
+        if (auto live = it->lock(); live && live->Code().EntryPoint == entry.PixelShaderEntry) shader = live;
+      if (!shader) continue;
+      entry.Key.PixelShaderId = shader->Id();
+    }
+    programs_.Find(entry.Key, shader.get());
+  }
+  return D3D_OK;
 }
 
 BOOL GlDevice::ShowCursor(BOOL show) {

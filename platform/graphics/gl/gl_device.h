@@ -70,6 +70,9 @@ class GlDevice final : public D3D9DeviceBase {
 
   BOOL ShowCursor(BOOL show) override;
   HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) override;
+  // Entries whose pixel shader no longer exists are skipped.
+  HRESULT BuildPrograms(std::span<const BYTE> list) override;
+  UINT GetBuiltProgramCount() override { return programs_.BuiltCount(); }
 
   // Sets up the back buffer and presentation for `params` (also Reset's work).
   HRESULT ApplyPresentParameters(D3DPRESENT_PARAMETERS* params);
@@ -118,4 +121,6 @@ class GlDevice final : public D3D9DeviceBase {
   std::unique_ptr<GlStreamBuffer> stream_;
   std::shared_ptr<GlTexture> whiteTexture_;
   std::shared_ptr<GlTexture> boundTexture_;
+  // Every pixel shader made here, so a program list can name them by entry point.
+  std::vector<std::weak_ptr<GlPixelShader>> pixelShaders_;
 };
