@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "device_state_scope.h"
 #include "qorEngine.h"
 #include "qorShadowVolume.h"
 
@@ -175,7 +176,14 @@ void EndSceneFrame() {
       case 3: ApplySinus(SinusLevel); break;
       default: break;
     }
-    DrawPostTarget();
+    {
+      // The quad lies at depth 0 in front of everything the scene drew, so
+      // the depth test could never reject it: leaving it off spares the
+      // rasteriser a depth read and write on every pixel of the band.
+      DeviceStateScope depthOff(*Device(), true);
+      depthOff.RenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+      DrawPostTarget();
+    }
     Device()->SetPixelShader(nullptr);
   }
   if (!PostEffectActive() || FrameCounter <= FirstCapturedFrame) {

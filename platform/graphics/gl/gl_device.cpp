@@ -124,6 +124,7 @@ HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
 
   State_.SetDefaults(params->EnableAutoDepthStencil != FALSE);
   inScene_ = false;
+  pendingDepthClear_ = {};
   stateCache_.Forget();
   boundVertices_ = {};
   boundTexture_.reset();
@@ -191,11 +192,29 @@ void GlDevice::BindTarget() {
   targetBound_ = true;
 }
 
+void GlDevice::ApplyPendingDepthClear() {
+  if (!pendingDepthClear_.Mask || !TargetHasDepth()) return;
+  glClearDepth(pendingDepthClear_.Depth);
+  glClearStencil(pendingDepthClear_.Stencil);
+  stateCache_.ApplyForClear();
+  glClear(pendingDepthClear_.Mask);
+  pendingDepthClear_ = {};
+}
+
 HRESULT GlDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
   const DWORD known = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
   if (flags == 0 || (flags & ~known) || (count && !rects)) return D3DERR_INVALIDCALL;
   BindTarget();
   if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !TargetHasDepth()) return D3DERR_INVALIDCALL;
+  if (count == 0 && !(flags & D3DCLEAR_TARGET)) {
+    DepthClear& pending = pendingDepthClear_;
+    if (flags & D3DCLEAR_ZBUFFER) pending.Depth = std::clamp(z, 0.0f, 1.0f);
+    if (flags & D3DCLEAR_STENCIL) pending.Stencil = static_cast<GLint>(stencil);
+    pending.Mask |= ((flags & D3DCLEAR_ZBUFFER) ? GL_DEPTH_BUFFER_BIT : 0) |
+                    ((flags & D3DCLEAR_STENCIL) ? GL_STENCIL_BUFFER_BIT : 0);
+    return D3D_OK;
+  }
+  ApplyPendingDepthClear();
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {
     const D3DXCOLOR c(color);

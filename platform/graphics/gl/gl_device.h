@@ -92,7 +92,11 @@ class GlDevice final : public D3D9DeviceBase {
   void ReleaseBackBuffer();
   bool TargetHasDepth() const;
   void BindTarget();
+  // Runs a deferred depth/stencil clear on the bound target, if one waits.
+  void ApplyPendingDepthClear();
   void BindTexture();
+  // The bound stage-0 texture, as sampled now, has alpha 1 everywhere.
+  bool TextureIsOpaque() const;
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer, GLintptr base, UINT stride,
                GLint firstVertex);
 
@@ -109,6 +113,16 @@ class GlDevice final : public D3D9DeviceBase {
 
   std::shared_ptr<GlSurface> target_;
   bool targetBound_ = false;
+
+  // A clear of only the shared depth buffer waits for the next target that
+  // draws with it: done there, it joins that target's pass instead of
+  // costing a pass over the whole buffer of its own.
+  struct DepthClear {
+    GLbitfield Mask = 0;  // 0: nothing waits
+    float Depth = 1.0f;
+    GLint Stencil = 0;
+  };
+  DepthClear pendingDepthClear_;
   UINT targetWidth_ = 0, targetHeight_ = 0;
 
   GlProgramCache programs_;
