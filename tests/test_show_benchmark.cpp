@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,9 +19,10 @@ std::vector<TFrameSample> Samples(const std::vector<double>& wallMs) {
 
 // The number after "name": in a JSON text, or -1 when it is not there.
 double JsonNumber(const std::string& json, const std::string& name) {
-  std::smatch match;
-  if (!std::regex_search(json, match, std::regex("\"" + name + "\": (-?[0-9.]+)"))) return -1;
-  return std::stod(match[1]);
+  const std::string field = "\"" + name + "\": ";
+  const size_t at = json.find(field);
+  if (at == std::string::npos) return -1;
+  return std::strtod(json.c_str() + at + field.size(), nullptr);
 }
 }  // namespace
 
