@@ -23,6 +23,7 @@ uint32_t MusicChannel = 0;
 namespace {
 constexpr const char* ArchiveFile = "Ferrolith.qrs";
 constexpr const char* MusicFile = "Ferrolith.ogg";
+constexpr const char* ProgramListFile = "Ferrolith.programs";
 constexpr float NearPlane = 0.1f, FarPlane = 50.0f;
 constexpr float FieldOfView = D3DX_PI / 4;
 // Gives the sound output time to fill its buffer before the clock starts.
@@ -62,6 +63,7 @@ void LoadFromArchive() {
   CreateRingScene();
   CreateTowerScene();
   LoadShaders();
+  BuildShowPrograms(ShowFilePath(ProgramListFile));
 }
 
 void LoadMusic() {

@@ -3,8 +3,12 @@
 #include "sGlobals.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "d3d9_state.h"
+#include "device_state_scope.h"
 #include "qorEngine.h"
 #include "qorShadowVolume.h"
 
@@ -154,6 +158,12 @@ void FreeShaders() {
   FreePostShader(SinusShader);
 }
 
+void BuildShowPrograms(const std::string& ListFile) {
+  std::ifstream file(ListFile, std::ios::binary);
+  const std::vector<BYTE> list{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (!list.empty()) Device()->BuildPrograms(list);
+}
+
 void ApplyBlur(float Level) { ApplyPostShader(BlurShader, Level); }
 void ApplySmoke(float Level) { ApplyPostShader(SmokeShader, Level); }
 void ApplySinus(float Level) { ApplyPostShader(SinusShader, Level); }
@@ -194,7 +204,14 @@ void EndSceneFrame() {
       case 3: ApplySinus(SinusLevel); break;
       default: break;
     }
-    DrawPostTarget();
+    {
+      // The quad lies at depth 0 in front of everything the scene drew, so
+      // the depth test could never reject it: leaving it off spares the
+      // rasteriser a depth read and write on every pixel of the band.
+      DeviceStateScope depthOff(*Device(), true);
+      depthOff.RenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+      DrawPostTarget();
+    }
     Device()->SetPixelShader(nullptr);
   }
   if (!PostEffectActive() || FrameCounter <= FirstCapturedFrame) {

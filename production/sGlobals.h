@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "d3d9_device.h"
@@ -66,6 +67,11 @@ void FreeShaders();
 void ApplyBlur(float Level);
 void ApplySmoke(float Level);
 void ApplySinus(float Level);
+
+// Builds every program a program list (made by the build from the show
+// itself) names, so no frame of the show waits for a compiler. A missing
+// list leaves the programs to be built when first drawn.
+void BuildShowPrograms(const std::string& ListFile);
 
 // A back-buffer-sized target whose quad covers the band between the bars.
 void CreatePostTarget();

@@ -6,6 +6,13 @@ if(TARGET ferrolith_show)
 endif()
 
 if(TARGET ferrolith)
+  # Labelled gl: part of it runs the program's benchmark on the GL backend.
+  ferrolith_test(test_show_benchmark SOURCES test_show_benchmark.cpp LIBS ferrolith_show LABELS gl)
+  target_compile_definitions(test_show_benchmark PRIVATE FERROLITH_PROGRAM="$<TARGET_FILE:ferrolith>")
+  add_dependencies(test_show_benchmark ferrolith)
+endif()
+
+if(TARGET ferrolith)
   # Labelled gl: the program it runs renders through the GL backend.
   ferrolith_test(test_show_entry SOURCES test_show_entry.cpp LIBS LABELS gl)
   target_compile_definitions(test_show_entry PRIVATE FERROLITH_PROGRAM="$<TARGET_FILE:ferrolith>"

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,15 @@ class IDirect3DDevice9 {
   // Our addition for capture and pixel tests: the back buffer as it stands,
   // A8R8G8B8 words, row 0 at the top, width x height of the back buffer.
   virtual HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) = 0;
+
+  // Our additions for smooth frames. A backend that generates programs for
+  // the fixed-function stages builds every program a program list names
+  // (the bytes the GL backend's program list format holds) before the
+  // frames that need them; GetBuiltProgramCount counts the programs
+  // generated so far, so the show can prove that no frame waited for a
+  // compiler. A backend that generates none accepts any list and counts 0.
+  virtual HRESULT BuildPrograms(std::span<const BYTE> list) = 0;
+  virtual UINT GetBuiltProgramCount() = 0;
 };
 
 // The adapter object devices are made from.

@@ -5,62 +5,88 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 
 #include "FixedStepShow.h"
+#include "ProcessMemory.h"
+#include "qorEngine.h"
 #include "sGlobals.h"
 
 namespace {
 constexpr uint32_t BenchmarkFps = 60;
+constexpr double KbPerMb = 1024.0;
 
 using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 std::string Printf(const char* format, auto... values) {
-  char line[256];
+  char line[512];
   std::snprintf(line, sizeof line, format, values...);
   return line;
 }
 }  // namespace
 
-TSceneFrameStats SummariseFrameTimes(int32_t Scene, std::vector<double> FrameMs) {
+TSceneFrameStats SummariseFrameTimes(int32_t Scene, const std::vector<TFrameSample>& Frames) {
   TSceneFrameStats stats;
   stats.Scene = Scene;
-  stats.Frames = FrameMs.size();
-  if (FrameMs.empty()) return stats;
-  std::sort(FrameMs.begin(), FrameMs.end());
-  double sum = 0;
-  for (double ms : FrameMs) sum += ms;
-  const size_t n = FrameMs.size();
-  stats.MeanMs = sum / static_cast<double>(n);
-  stats.MedianMs = n % 2 ? FrameMs[n / 2] : (FrameMs[n / 2 - 1] + FrameMs[n / 2]) / 2;
+  stats.Frames = Frames.size();
+  if (Frames.empty()) return stats;
+  std::vector<double> wall;
+  double wallSum = 0, cpuSum = 0;
+  for (const TFrameSample& frame : Frames) {
+    wall.push_back(frame.WallMs);
+    wallSum += frame.WallMs;
+    cpuSum += frame.CpuMs;
+  }
+  std::sort(wall.begin(), wall.end());
+  const size_t n = wall.size();
+  stats.MeanMs = wallSum / static_cast<double>(n);
+  stats.MedianMs = n % 2 ? wall[n / 2] : (wall[n / 2 - 1] + wall[n / 2]) / 2;
   const size_t rank = static_cast<size_t>(std::ceil(0.99 * static_cast<double>(n)));
-  stats.P99Ms = FrameMs[std::max<size_t>(rank, 1) - 1];
+  stats.P99Ms = wall[std::max<size_t>(rank, 1) - 1];
+  stats.WorstMs = wall.back();
   stats.Fps = stats.MeanMs > 0 ? 1000.0 / stats.MeanMs : 0;
+  stats.CpuMeanMs = cpuSum / static_cast<double>(n);
   return stats;
 }
 
 std::string FormatBenchmarkText(const TBenchmarkReport& Report) {
   std::string text = Printf("load: %.0f ms\nframes: %llu at %dx%d\n", Report.LoadMs,
                             static_cast<unsigned long long>(Report.Frames), Report.Width, Report.Height);
-  text += "scene  frames   mean ms  median ms   p99 ms      fps\n";
+  text += Printf("memory: peak %.1f MB, %.1f MB above the empty window (%.1f MB)\n", Report.PeakMemoryMb,
+                 Report.PeakMemoryMb - Report.WindowMemoryMb, Report.WindowMemoryMb);
+  text += Printf("programs built after loading: %u\n", Report.ProgramsBuiltAfterLoading);
+  text += "scene  frames   mean ms  median ms   p99 ms  worst ms      fps   cpu ms\n";
   for (const TSceneFrameStats& s : Report.Scenes)
-    text += Printf("%5d  %6llu  %8.2f  %9.2f  %7.2f  %7.1f\n", s.Scene, static_cast<unsigned long long>(s.Frames),
-                   s.MeanMs, s.MedianMs, s.P99Ms, s.Fps);
+    text += Printf("%5d  %6llu  %8.2f  %9.2f  %7.2f  %8.2f  %7.1f  %7.2f\n", s.Scene,
+                   static_cast<unsigned long long>(s.Frames), s.MeanMs, s.MedianMs, s.P99Ms, s.WorstMs, s.Fps,
+                   s.CpuMeanMs);
   return text;
 }
 
 std::string FormatBenchmarkJson(const TBenchmarkReport& Report) {
-  std::string json = Printf("{\"load_ms\": %.1f, \"frames\": %llu, \"size\": \"%dx%d\", \"scenes\": [", Report.LoadMs,
-                            static_cast<unsigned long long>(Report.Frames), Report.Width, Report.Height);
+  std::string json = Printf(
+      "{\"load_ms\": %.1f, \"frames\": %llu, \"size\": \"%dx%d\", \"peak_memory_mb\": %.1f, "
+      "\"window_memory_mb\": %.1f, \"memory_above_window_mb\": %.1f, \"programs_built_after_loading\": %u, "
+      "\"scenes\": [",
+      Report.LoadMs, static_cast<unsigned long long>(Report.Frames), Report.Width, Report.Height,
+      Report.PeakMemoryMb, Report.WindowMemoryMb, Report.PeakMemoryMb - Report.WindowMemoryMb,
+      Report.ProgramsBuiltAfterLoading);
   for (size_t i = 0; i < Report.Scenes.size(); ++i) {
     const TSceneFrameStats& s = Report.Scenes[i];
     json += Printf("%s{\"scene\": %d, \"frames\": %llu, \"mean_ms\": %.3f, \"median_ms\": %.3f, \"p99_ms\": %.3f, "
-                   "\"fps\": %.1f}",
+                   "\"worst_ms\": %.3f, \"fps\": %.1f, \"cpu_mean_ms\": %.3f}",
                    i ? ", " : "", s.Scene, static_cast<unsigned long long>(s.Frames), s.MeanMs, s.MedianMs, s.P99Ms,
-                   s.Fps);
+                   s.WorstMs, s.Fps, s.CpuMeanMs);
   }
   return json + "]}\n";
 }
@@ -69,20 +95,24 @@ int RunBenchmark(const TShowOptions& Options) {
   TBenchmarkReport report;
   report.Width = Options.Width;
   report.Height = Options.Height;
-  std::map<int32_t, std::vector<double>> frameMs;
+  std::map<int32_t, std::vector<TFrameSample>> frames;
   {
     const Clock::time_point loadStart = Clock::now();
     TFixedStepShow show(Options.Width, Options.Height, BenchmarkFps);
     report.LoadMs = MsSince(loadStart);
+    report.WindowMemoryMb = static_cast<double>(show.WindowResidentKb()) / KbPerMb;
     while (true) {
       const Clock::time_point frameStart = Clock::now();
+      const double cpuStart = ProcessCpuMs();
       if (!show.NextFrame()) break;
       // The hand-over frame counts for the scene that ends in it.
-      frameMs[CurrentScene].push_back(MsSince(frameStart));
+      frames[CurrentScene].push_back({MsSince(frameStart), ProcessCpuMs() - cpuStart});
       ++report.Frames;
     }
+    report.ProgramsBuiltAfterLoading = Engine->D3D->Device->GetBuiltProgramCount() - show.ProgramsBuiltByLoading();
+    report.PeakMemoryMb = static_cast<double>(PeakResidentKb()) / KbPerMb;
   }
-  for (auto& [scene, times] : frameMs) report.Scenes.push_back(SummariseFrameTimes(scene, std::move(times)));
+  for (const auto& [scene, samples] : frames) report.Scenes.push_back(SummariseFrameTimes(scene, samples));
   const std::string text = Options.Json ? FormatBenchmarkJson(report) : FormatBenchmarkText(report);
   std::fputs(text.c_str(), stdout);
   return 0;

@@ -1,5 +1,6 @@
 // Benchmark: the whole show offscreen on a fixed 60 Hz step, rendered as
-// fast as the machine can, with per-scene frame-time statistics.
+// fast as the machine can, with per-scene frame-time statistics, the load
+// time, the memory peak and the programs built after loading.
 #pragma once
 
 #include <cstdint>
@@ -8,19 +9,30 @@
 
 #include "ShowOptions.h"
 
+struct TFrameSample {
+  double WallMs = 0;  // the frame's elapsed time
+  double CpuMs = 0;   // CPU time of every thread of the process during it (the rasteriser's too)
+};
+
 struct TSceneFrameStats {
   int32_t Scene = 0;
   uint64_t Frames = 0;
-  double MeanMs = 0, MedianMs = 0, P99Ms = 0, Fps = 0;
+  double MeanMs = 0, MedianMs = 0, P99Ms = 0, WorstMs = 0, Fps = 0;
+  // Mean CPU time per frame: on a busy machine the steadier figure, since
+  // it leaves out the time other processes had the cores.
+  double CpuMeanMs = 0;
 };
 
-// Statistics of one scene's frame times (ms); P99 by nearest rank.
-TSceneFrameStats SummariseFrameTimes(int32_t Scene, std::vector<double> FrameMs);
+// Statistics of one scene's frames; P99 by nearest rank.
+TSceneFrameStats SummariseFrameTimes(int32_t Scene, const std::vector<TFrameSample>& Frames);
 
 struct TBenchmarkReport {
-  double LoadMs = 0;
+  double LoadMs = 0;  // start to the first frame, without the music's settling pause
   uint64_t Frames = 0;
   int32_t Width = 0, Height = 0;
+  double PeakMemoryMb = 0;    // the process's resident high-water mark
+  double WindowMemoryMb = 0;  // resident with only the window, context and back buffer
+  uint32_t ProgramsBuiltAfterLoading = 0;
   std::vector<TSceneFrameStats> Scenes;
 };
 

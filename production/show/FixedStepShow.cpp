@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Demo.h"
+#include "ProcessMemory.h"
 #include "qorEngine.h"
 #include "qorGlobals.h"
 #include "sSetup.h"
@@ -23,7 +24,9 @@ TFixedStepShow::TFixedStepShow(int32_t Width, int32_t Height, uint32_t Fps_)
     CreateShowEngine(Width, Height, 0, false, false);
     Engine->ShowFps = ParamExists("SHOWFPS");
     if (!Engine->Ok) throw std::runtime_error(Engine->ErrorText);
+    WindowKb = ResidentKb();
     LoadAll(TMusicMode::Silent);
+    LoadingPrograms = Engine->D3D->Device->GetBuiltProgramCount();
   } catch (...) {
     ReleaseAll();
     UseTimeSource(nullptr);

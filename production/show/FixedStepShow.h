@@ -25,10 +25,17 @@ class TFixedStepShow {
   uint32_t DemoTimeOf(uint64_t Index) const;
   // Index of the frame NextFrame rendered last.
   uint64_t FrameIndex() const { return NextIndex - 1; }
+  // Resident memory (KiB) once the window, the GL context and the back
+  // buffer existed, before anything was loaded: the cost of an empty window.
+  uint64_t WindowResidentKb() const { return WindowKb; }
+  // Programs the device had built when loading ended.
+  uint32_t ProgramsBuiltByLoading() const { return LoadingPrograms; }
 
  private:
   std::shared_ptr<ManualTimeSource> Clock;
   uint32_t Fps;
   uint32_t ClockBase = 0;
   uint64_t NextIndex = 0;
+  uint64_t WindowKb = 0;
+  uint32_t LoadingPrograms = 0;
 };

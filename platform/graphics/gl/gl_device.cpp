@@ -9,6 +9,7 @@
 
 #include "d3dx_math.h"
 #include "gl_formats.h"
+#include "gl_program_list.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
 
   State_.SetDefaults(params->EnableAutoDepthStencil != FALSE);
   inScene_ = false;
+  pendingDepthClear_ = {};
   stateCache_.Forget();
   boundVertices_ = {};
   boundTexture_.reset();
@@ -190,11 +192,29 @@ void GlDevice::BindTarget() {
   targetBound_ = true;
 }
 
+void GlDevice::ApplyPendingDepthClear() {
+  if (!pendingDepthClear_.Mask || !TargetHasDepth()) return;
+  glClearDepth(pendingDepthClear_.Depth);
+  glClearStencil(pendingDepthClear_.Stencil);
+  stateCache_.ApplyForClear();
+  glClear(pendingDepthClear_.Mask);
+  pendingDepthClear_ = {};
+}
+
 HRESULT GlDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
   const DWORD known = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
   if (flags == 0 || (flags & ~known) || (count && !rects)) return D3DERR_INVALIDCALL;
   BindTarget();
   if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !TargetHasDepth()) return D3DERR_INVALIDCALL;
+  if (count == 0 && !(flags & D3DCLEAR_TARGET)) {
+    DepthClear& pending = pendingDepthClear_;
+    if (flags & D3DCLEAR_ZBUFFER) pending.Depth = std::clamp(z, 0.0f, 1.0f);
+    if (flags & D3DCLEAR_STENCIL) pending.Stencil = static_cast<GLint>(stencil);
+    pending.Mask |= ((flags & D3DCLEAR_ZBUFFER) ? GL_DEPTH_BUFFER_BIT : 0) |
+                    ((flags & D3DCLEAR_STENCIL) ? GL_STENCIL_BUFFER_BIT : 0);
+    return D3D_OK;
+  }
+  ApplyPendingDepthClear();
   GLbitfield mask = 0;
   if (flags & D3DCLEAR_TARGET) {
     const D3DXCOLOR c(color);
@@ -332,8 +352,24 @@ HRESULT GlDevice::CreatePixelShader(const PixelShaderCode& code, std::shared_ptr
   const HRESULT result = GlPixelShader::Create(code, created, log);
   if (FAILED(result))
     std::fprintf(stderr, "ferrolith: pixel shader '%s' does not compile:\n%s\n", code.EntryPoint.c_str(), log.c_str());
+  if (created) pixelShaders_.push_back(created);
   shader = created;
   return result;
+}
+
+HRESULT GlDevice::BuildPrograms(std::span<const BYTE> list) {
+  for (ProgramListEntry& entry : ReadProgramList(list)) {
+    std::shared_ptr<GlPixelShader> shader;
+    if (!entry.PixelShaderEntry.empty()) {
+      // The newest shader of that name: a show makes each one once.
+      for (auto it = pixelShaders_.rbegin(); it != pixelShaders_.rend() && !shader; ++it)
+        if (auto live = it->lock(); live && live->Code().EntryPoint == entry.PixelShaderEntry) shader = live;
+      if (!shader) continue;
+      entry.Key.PixelShaderId = shader->Id();
+    }
+    programs_.Find(entry.Key, shader.get());
+  }
+  return D3D_OK;
 }
 
 BOOL GlDevice::ShowCursor(BOOL show) {

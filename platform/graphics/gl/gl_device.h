@@ -70,6 +70,9 @@ class GlDevice final : public D3D9DeviceBase {
 
   BOOL ShowCursor(BOOL show) override;
   HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) override;
+  // Entries whose pixel shader no longer exists are skipped.
+  HRESULT BuildPrograms(std::span<const BYTE> list) override;
+  UINT GetBuiltProgramCount() override { return programs_.BuiltCount(); }
 
   // Sets up the back buffer and presentation for `params` (also Reset's work).
   HRESULT ApplyPresentParameters(D3DPRESENT_PARAMETERS* params);
@@ -89,7 +92,11 @@ class GlDevice final : public D3D9DeviceBase {
   void ReleaseBackBuffer();
   bool TargetHasDepth() const;
   void BindTarget();
+  // Runs a deferred depth/stencil clear on the bound target, if one waits.
+  void ApplyPendingDepthClear();
   void BindTexture();
+  // The bound stage-0 texture, as sampled now, has alpha 1 everywhere.
+  bool TextureIsOpaque() const;
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer, GLintptr base, UINT stride,
                GLint firstVertex);
 
@@ -106,6 +113,16 @@ class GlDevice final : public D3D9DeviceBase {
 
   std::shared_ptr<GlSurface> target_;
   bool targetBound_ = false;
+
+  // A clear of only the shared depth buffer waits for the next target that
+  // draws with it: done there, it joins that target's pass instead of
+  // costing a pass over the whole buffer of its own.
+  struct DepthClear {
+    GLbitfield Mask = 0;  // 0: nothing waits
+    float Depth = 1.0f;
+    GLint Stencil = 0;
+  };
+  DepthClear pendingDepthClear_;
   UINT targetWidth_ = 0, targetHeight_ = 0;
 
   GlProgramCache programs_;
@@ -118,4 +135,6 @@ class GlDevice final : public D3D9DeviceBase {
   std::unique_ptr<GlStreamBuffer> stream_;
   std::shared_ptr<GlTexture> whiteTexture_;
   std::shared_ptr<GlTexture> boundTexture_;
+  // Every pixel shader made here, so a program list can name them by entry point.
+  std::vector<std::weak_ptr<GlPixelShader>> pixelShaders_;
 };

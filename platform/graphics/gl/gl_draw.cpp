@@ -39,6 +39,14 @@ void GlDevice::BindTexture() {
   boundTexture_->ApplySampler(State_.SamplerStates[0]);
 }
 
+bool GlDevice::TextureIsOpaque() const {
+  const auto& sampler = State_.SamplerStates[0];
+  // Outside the picture a border of less than full alpha shows through.
+  const bool border = sampler[D3DSAMP_ADDRESSU] == D3DTADDRESS_BORDER || sampler[D3DSAMP_ADDRESSV] == D3DTADDRESS_BORDER;
+  if (border && (sampler[D3DSAMP_BORDERCOLOR] >> 24) != 0xFF) return false;
+  return boundTexture_->IsOpaque();
+}
+
 HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer, GLintptr base, UINT stride,
                        GLint firstVertex) {
   const PrimitiveRow* primitive = FindPrimitive(type);
@@ -48,6 +56,7 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
   if (State_.PixelShader && !shader) return D3DERR_INVALIDCALL;
 
   BindTarget();
+  ApplyPendingDepthClear();
   const ActiveLights lights = CollectActiveLights(State_);
   const ProgramKey key = MakeProgramKey(State_, lights, type, shader ? shader->Id() : 0);
   GlProgram& program = programs_.Find(key, shader.get());
@@ -58,8 +67,8 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
   }
   const DrawContext context{State_, lights, targetWidth_, targetHeight_, context_->Limits().MaxPointSize};
   UploadUniforms(program.Locations, context, versions_, program.Uploaded);
-  stateCache_.Apply(RasterStateFor(State_));
   BindTexture();
+  stateCache_.Apply(RasterStateFor(State_, SourceAlphaIsOne(key, State_, TextureIsOpaque())));
 
   const BoundVertices vertices{buffer, base, static_cast<GLsizei>(stride), State_.FVF,
                                State_.StageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF};

@@ -46,6 +46,8 @@ class GlProgramCache {
   // The program for the key, built on first use. `shader` is the pixel
   // shader the key names (null for the fixed-function stages).
   GlProgram& Find(const ProgramKey& key, const GlPixelShader* shader);
+  // Programs built so far, failed ones included.
+  UINT BuiltCount() const { return static_cast<UINT>(programs_.size()); }
 
  private:
   std::unordered_map<ProgramKey, std::unique_ptr<GlProgram>, ProgramKeyHash> programs_;

@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 
 #include "d3d9_state.h"
+#include "gl_program_key.h"
 
 struct GlRasterState {
   bool DepthTest = false;
@@ -30,10 +31,17 @@ struct GlRasterState {
   GLenum StencilPass = GL_KEEP;
 };
 
+// Whether stage 0 hands every fragment an alpha of exactly 1, known from the
+// state alone: each alpha it combines is an opaque texture, a material or
+// texture factor of alpha 1, or the white of no colour at all.
+bool SourceAlphaIsOne(const ProgramKey& key, const D3D9StateBlock& state, bool textureOpaque);
+
 // The GL state Direct3D's render states stand for. Every render target is
 // stored top row first, so Direct3D's clockwise front faces are GL's
-// counter-clockwise ones (GL's default front face).
-GlRasterState RasterStateFor(const D3D9StateBlock& state);
+// counter-clockwise ones (GL's default front face). Blending that cannot
+// change a pixel (ONE, ZERO, or alpha factors of a source alpha known to be
+// 1) is left off, which spares the rasteriser reading the target.
+GlRasterState RasterStateFor(const D3D9StateBlock& state, bool sourceAlphaIsOne);
 
 class GlStateCache {
  public:

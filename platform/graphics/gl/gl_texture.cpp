@@ -42,6 +42,29 @@ GLenum MinFilter(DWORD minFilter, DWORD mipFilter) {
   }
 }
 
+bool HasAlpha(D3DFORMAT format) {
+  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_A1R5G5B5 || format == D3DFMT_A4R4G4B4;
+}
+
+// Whether every texel of a level holds full alpha, read from the words as
+// Direct3D lays them out.
+bool AllTexelsOpaque(D3DFORMAT format, const std::vector<BYTE>& texels) {
+  const auto every16 = [&texels](uint16_t mask) {
+    for (size_t i = 0; i + 1 < texels.size(); i += 2)
+      if ((static_cast<uint16_t>(texels[i] | texels[i + 1] << 8) & mask) != mask) return false;
+    return true;
+  };
+  switch (format) {
+    case D3DFMT_A8R8G8B8:
+      for (size_t i = 3; i < texels.size(); i += 4)
+        if (texels[i] != 0xFF) return false;
+      return true;
+    case D3DFMT_A1R5G5B5: return every16(0x8000);
+    case D3DFMT_A4R4G4B4: return every16(0xF000);
+    default: return true;
+  }
+}
+
 }  // namespace
 
 GlTexture::GlTexture(std::shared_ptr<GlContext> context, const GlTextureFormat& format, DWORD usage)
@@ -78,6 +101,7 @@ HRESULT GlTexture::Create(std::shared_ptr<GlContext> context, UINT width, UINT h
     level.Height = std::max(height >> i, 1u);
     // Render targets live in GL only; others keep their texels to lock.
     if (!created->IsRenderTarget()) level.Texels.assign(size_t{level.Width} * level.Height * TexelBytes(format), 0);
+    level.Opaque = !HasAlpha(format);
     glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), static_cast<GLint>(glFormat->InternalFormat),
                  static_cast<GLsizei>(level.Width), static_cast<GLsizei>(level.Height), 0, glFormat->UploadFormat,
                  glFormat->UploadType, created->IsRenderTarget() ? nullptr : level.Texels.data());
@@ -132,8 +156,15 @@ HRESULT GlTexture::UnlockRect(UINT levelIndex) {
   return D3D_OK;
 }
 
+bool GlTexture::IsOpaque() const {
+  if (!HasAlpha(format_.Format)) return true;
+  if (IsRenderTarget()) return false;
+  return std::all_of(levels_.begin(), levels_.end(), [](const Level& level) { return level.Opaque; });
+}
+
 void GlTexture::Upload(UINT levelIndex) {
-  const Level& level = levels_[levelIndex];
+  Level& level = levels_[levelIndex];
+  level.Opaque = AllTexelsOpaque(format_.Format, level.Texels);
   UploadBinding binding(name_);
   glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(levelIndex), 0, 0, static_cast<GLsizei>(level.Width),
                   static_cast<GLsizei>(level.Height), format_.UploadFormat, format_.UploadType, level.Texels.data());

@@ -30,6 +30,9 @@ class GlTexture final : public IDirect3DTexture9, public std::enable_shared_from
 
   GLuint Name() const { return name_; }
   bool IsRenderTarget() const { return (usage_ & D3DUSAGE_RENDERTARGET) != 0; }
+  // Every texel of every level has alpha 1 (always so for a format without
+  // alpha); a render target with alpha is never known to be.
+  bool IsOpaque() const;
 
   // Brings GL's sampling parameters in line with a stage's sampler states.
   // The texture must be bound to the active unit.
@@ -45,6 +48,7 @@ class GlTexture final : public IDirect3DTexture9, public std::enable_shared_from
     std::vector<BYTE> Texels;
     bool Locked = false;
     bool ReadOnly = false;
+    bool Opaque = true;  // as last uploaded
   };
 
   GlTexture(std::shared_ptr<GlContext> context, const GlTextureFormat& format, DWORD usage);

@@ -83,6 +83,9 @@ class RecordingDevice : public D3D9DeviceBase {
   HRESULT CreatePixelShader(const PixelShaderCode& code, std::shared_ptr<IDirect3DPixelShader9>& shader) override;
   BOOL ShowCursor(BOOL show) override;
   HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) override;
+  // Nothing is generated here: every list is taken and nothing is built.
+  HRESULT BuildPrograms(std::span<const BYTE>) override { return D3D_OK; }
+  UINT GetBuiltProgramCount() override { return 0; }
 
  private:
   HRESULT Logged(RecordedCall call);

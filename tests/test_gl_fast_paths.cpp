@@ -1,0 +1,109 @@
+// test_gl_fast_paths.cpp: the GL backend's shortcuts give Direct3D's
+// pixels: blending left off where it cannot change a pixel, and a depth
+// clear deferred to the target that next draws with the shared depth buffer.
+#include <epoxy/gl.h>
+
+#include "gl_device_fixture.h"
+
+namespace {
+struct OpaqueBlendCase {
+  const char* name;
+  BYTE textureAlpha;       // every texel's alpha
+  D3DCOLOR diffuse;        // the quad's vertex colour
+  DWORD alphaArg1;         // stage 0 alpha: arg1 alone, or arg1 x diffuse
+  DWORD alphaOp;
+  DWORD borderColour;      // clamped to a border half of the quad reads
+  bool blendingStaysOn;    // GL must still blend
+};
+}  // namespace
+
+class GlFastPaths : public GlDeviceTest {};
+
+TEST_F(GlFastPaths, SourceOverBlendingOfOpaqueSourcesMatchesTheBlendedResult) {
+  constexpr D3DCOLOR Destination = 0xFF406080;
+  constexpr D3DCOLOR Texel = 0x00C08040;  // alpha added per case
+  const OpaqueBlendCase cases[] = {
+      {"opaque texture alone", 0xFF, 0x80FFFFFF, D3DTA_TEXTURE, D3DTOP_SELECTARG1, 0xFF000000, false},
+      {"opaque texture, opaque vertex colour", 0xFF, 0xFFFFFFFF, D3DTA_TEXTURE, D3DTOP_MODULATE, 0xFF000000, true},
+      {"opaque texture, translucent vertex colour", 0xFF, 0x80FFFFFF, D3DTA_TEXTURE, D3DTOP_MODULATE, 0xFF000000,
+       true},
+      {"translucent texture", 0x80, 0xFFFFFFFF, D3DTA_TEXTURE, D3DTOP_SELECTARG1, 0xFF000000, true},
+      {"opaque texture, see-through border", 0xFF, 0xFFFFFFFF, D3DTA_TEXTURE, D3DTOP_SELECTARG1, 0x00000000, true},
+  };
+  for (const OpaqueBlendCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_TARGET, Destination, 1.0f, 0), D3D_OK);
+    auto texture = MakeTexture(4, 4, [&c](UINT, UINT) { return Texel | D3DCOLOR{c.textureAlpha} << 24; });
+    ASSERT_EQ(Device().SetTexture(0, texture), D3D_OK);
+    for (D3DSAMPLERSTATETYPE address : {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV})
+      ASSERT_EQ(Device().SetSamplerState(0, address, D3DTADDRESS_BORDER), D3D_OK);
+    ASSERT_EQ(Device().SetSamplerState(0, D3DSAMP_BORDERCOLOR, c.borderColour), D3D_OK);
+    ASSERT_EQ(Device().SetTextureStageState(0, D3DTSS_ALPHAARG1, c.alphaArg1), D3D_OK);
+    ASSERT_EQ(Device().SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE), D3D_OK);
+    ASSERT_EQ(Device().SetTextureStageState(0, D3DTSS_ALPHAOP, c.alphaOp), D3D_OK);
+    SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    // The left half reads the texture, the right half (u past 1) the border.
+    std::vector<ScreenVertex> quad = ScreenQuad(0, 0, TargetSize, TargetSize, c.diffuse);
+    for (ScreenVertex& v : quad) v.u *= 2;
+    DrawScreenQuad(quad);
+    EXPECT_EQ(glIsEnabled(GL_BLEND) == GL_TRUE, c.blendingStaysOn);
+
+    const D3DXCOLOR destination(Destination), diffuse(c.diffuse);
+    const auto blended = [&](D3DXCOLOR source, float alpha) {
+      return D3DXCOLOR(source.r * alpha + destination.r * (1 - alpha), source.g * alpha + destination.g * (1 - alpha),
+                       source.b * alpha + destination.b * (1 - alpha), 1);
+    };
+    const float stageAlpha = [&](float textureAlpha) {
+      return c.alphaOp == D3DTOP_MODULATE ? textureAlpha * diffuse.a : textureAlpha;
+    }(c.textureAlpha / 255.0f);
+    const D3DXCOLOR plain(Texel);
+    const D3DXCOLOR texel(plain.r * diffuse.r, plain.g * diffuse.g, plain.b * diffuse.b, 1);
+    const D3DXCOLOR inside = blended(texel, stageAlpha);
+    EXPECT_TRUE(ColourNear(Pixel(8, 32), inside.r, inside.g, inside.b));
+    const float borderAlpha = (c.borderColour >> 24) / 255.0f;
+    const D3DXCOLOR border = blended(D3DXCOLOR(c.borderColour & 0xFFFFFF),
+                                     c.alphaOp == D3DTOP_MODULATE ? borderAlpha * diffuse.a : borderAlpha);
+    EXPECT_TRUE(ColourNear(Pixel(56, 32), border.r, border.g, border.b));
+  }
+}
+
+// Direct3D has one depth buffer that the back buffer and every target share:
+// a clear made while the back buffer is bound holds for a target drawn next,
+// and a later clear replaces one that nothing drew after.
+TEST_F(GlFastPaths, DepthClearHoldsForTheTargetThatDrawsNext) {
+  std::shared_ptr<IDirect3DTexture9> target;
+  ASSERT_EQ(Device().CreateTexture(TargetSize, TargetSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                   D3DPOOL_DEFAULT, target),
+            D3D_OK);
+  std::shared_ptr<IDirect3DSurface9> surface, backBuffer;
+  ASSERT_EQ(target->GetSurfaceLevel(0, surface), D3D_OK);
+  ASSERT_EQ(Device().GetRenderTarget(0, backBuffer), D3D_OK);
+  const auto quadAt = [](float z, D3DCOLOR colour) {
+    std::vector<ScreenVertex> quad = ScreenQuad(0, 0, TargetSize, TargetSize, colour);
+    for (ScreenVertex& v : quad) v.z = z;
+    return quad;
+  };
+
+  ASSERT_EQ(Device().SetRenderTarget(0, surface), D3D_OK);
+  ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+  DrawScreenQuad(quadAt(0.2f, 0xFFFF0000));  // near: fills the depth buffer with 0.2
+  ASSERT_EQ(Device().SetRenderTarget(0, backBuffer), D3D_OK);
+  ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(Device().SetRenderTarget(0, surface), D3D_OK);
+  DrawScreenQuad(quadAt(0.8f, 0xFF00FF00));  // far, yet in front of the cleared depth
+  ASSERT_EQ(Device().SetRenderTarget(0, backBuffer), D3D_OK);
+  ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.5f, 0), D3D_OK);
+  DrawScreenQuad(ScreenQuad(0, 0, 32, TargetSize, 0xFF0000FF));  // z 0.5: equal passes LESSEQUAL
+  DrawScreenQuad(quadAt(0.6f, 0xFFFFFF00));                     // behind the later clear: rejected
+
+  const auto pixels = ReadBack();
+  EXPECT_TRUE(ColourNear(pixels[32 * TargetSize + 8], 0xFF0000FF));
+  EXPECT_TRUE(ColourNear(pixels[32 * TargetSize + 56], Background));
+  SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  ASSERT_EQ(Device().SetTexture(0, target), D3D_OK);
+  DrawFullScreen(0xFFFFFFFF);
+  EXPECT_TRUE(ColourNear(Pixel(32, 32), 0xFF00FF00));
+}

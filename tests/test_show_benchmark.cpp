@@ -1,0 +1,92 @@
+// test_show_benchmark.cpp: the benchmark's statistics and report, and a
+// whole benchmark run of the real program (small, so it is quick) that must
+// build no program after loading.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Benchmark.h"
+
+namespace {
+std::vector<TFrameSample> Samples(const std::vector<double>& wallMs) {
+  std::vector<TFrameSample> samples;
+  for (double ms : wallMs) samples.push_back({ms, ms / 2});
+  return samples;
+}
+
+// The number after "name": in a JSON text, or -1 when it is not there.
+double JsonNumber(const std::string& json, const std::string& name) {
+  const std::string field = "\"" + name + "\": ";
+  const size_t at = json.find(field);
+  if (at == std::string::npos) return -1;
+  return std::strtod(json.c_str() + at + field.size(), nullptr);
+}
+}  // namespace
+
+TEST(BenchmarkReport, SceneStatistics) {
+  struct TCase {
+    std::vector<double> Ms;
+    double Mean, Median, P99, Worst;
+  };
+  std::vector<double> hundred;
+  for (int i = 1; i <= 100; ++i) hundred.push_back(i);
+  hundred.push_back(500);  // one hitch in 101 frames is beyond the 99th percentile
+  const TCase cases[] = {
+      {{4}, 4, 4, 4, 4},
+      {{3, 1, 2}, 2, 2, 3, 3},
+      {{1, 2, 3, 10}, 4, 2.5, 10, 10},
+      {hundred, (5050.0 + 500) / 101, 51, 100, 500},
+  };
+  for (const TCase& c : cases) {
+    const TSceneFrameStats stats = SummariseFrameTimes(3, Samples(c.Ms));
+    SCOPED_TRACE(c.Ms.size());
+    EXPECT_EQ(stats.Frames, c.Ms.size());
+    EXPECT_DOUBLE_EQ(stats.MeanMs, c.Mean);
+    EXPECT_DOUBLE_EQ(stats.MedianMs, c.Median);
+    EXPECT_DOUBLE_EQ(stats.P99Ms, c.P99);
+    EXPECT_DOUBLE_EQ(stats.WorstMs, c.Worst);
+    EXPECT_DOUBLE_EQ(stats.CpuMeanMs, c.Mean / 2);
+  }
+  EXPECT_EQ(SummariseFrameTimes(1, {}).Frames, 0u);
+}
+
+TEST(BenchmarkReport, JsonCarriesEveryFigure) {
+  TBenchmarkReport report;
+  report.LoadMs = 250;
+  report.PeakMemoryMb = 130;
+  report.WindowMemoryMb = 75;
+  report.ProgramsBuiltAfterLoading = 2;
+  report.Scenes.push_back(SummariseFrameTimes(6, Samples({10, 12, 30})));
+  const std::string json = FormatBenchmarkJson(report);
+  EXPECT_EQ(JsonNumber(json, "load_ms"), 250);
+  EXPECT_EQ(JsonNumber(json, "peak_memory_mb"), 130);
+  EXPECT_EQ(JsonNumber(json, "memory_above_window_mb"), 55);
+  EXPECT_EQ(JsonNumber(json, "programs_built_after_loading"), 2);
+  EXPECT_EQ(JsonNumber(json, "scene"), 6);
+  EXPECT_EQ(JsonNumber(json, "worst_ms"), 30);
+  EXPECT_EQ(JsonNumber(json, "median_ms"), 12);
+  EXPECT_NEAR(JsonNumber(json, "cpu_mean_ms"), 26.0 / 3, 0.001);
+  for (const char* name : {"mean_ms", "p99_ms", "fps", "window_memory_mb"})
+    EXPECT_GE(JsonNumber(json, name), 0) << name;
+}
+
+// Every program the show draws with is built while loading, from the list
+// the build makes by playing the show: a whole run builds none afterwards.
+TEST(BenchmarkRun, NoProgramIsBuiltAfterLoading) {
+  const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + FERROLITH_PROGRAM +
+                              "' --benchmark --json --size 160x120";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string json;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) json.append(buffer, n);
+  ASSERT_EQ(pclose(pipe), 0) << json;
+  EXPECT_EQ(JsonNumber(json, "programs_built_after_loading"), 0) << json;
+  EXPECT_GT(JsonNumber(json, "load_ms"), 0) << json;
+  EXPECT_GT(JsonNumber(json, "peak_memory_mb"), JsonNumber(json, "window_memory_mb")) << json;
+  for (int scene = 1; scene <= 8; ++scene)
+    EXPECT_NE(json.find("\"scene\": " + std::to_string(scene) + ","), std::string::npos) << scene;
+}
