@@ -1,7 +1,6 @@
 // sPart5.cpp: scene 2 on the timeline; the title plays in its own folder.
 #include "sPart5.h"
 
-#include "qorEngine.h"
 #include "sGlobals.h"
 #include "sPart4.h"
 #include "sSequencer.h"

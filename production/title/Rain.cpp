@@ -127,7 +127,6 @@ void UpdateDrops() {
 }
 
 void DrawDrops() {
-  if (!Drop) return;
   const uint32_t now = Engine->Time;
   for (const TDrop& drop : Drops) {
     if (drop.State == DropState::Falling || drop.State == DropState::Dripping)
