@@ -3,10 +3,9 @@
 
 #include <cstdint>
 
-// Builds the scene's objects once while loading; the free procedure accepts
-// objects that were never made.
-void CreateTitleScene();
-void FreeTitleScene();
+// The scene's objects (CreateTitleScene, FreeTitleScene) and its animation
+// and drawing.
+#include "TitleScene.h"
 
 void Scene2Update(int32_t FrameTime);
 void Scene2Render(int32_t FrameTime);

@@ -8,6 +8,7 @@
 #include "RoomParts.h"
 #include "qorEngine.h"
 #include "qorGlobals.h"
+#include "sShapes.h"
 #include "sTextures.h"
 
 std::unique_ptr<TzepObject> GoldFloor;
@@ -36,21 +37,14 @@ D3DXCOLOR FadeColor{0.5f, 0.25f, 0.25f, 1.0f};
 
 namespace {
 
-// One generated shape: kind, Param1..Param5, anchor and the cylinder/sphere
-// flags. Param6 stays 0 throughout the room.
-struct ShapeSpec {
-  uint8_t Kind;
-  float P1, P2, P3, P4, P5;
-  uint8_t Anchor = 4;  // stands on its local origin
-  bool Caps = false;
-  bool Half = false;
-};
+// Most of the room's shapes stand on their local origin.
+constexpr uint8_t Standing = 4;
 
 constexpr ShapeSpec Cylinder(float segments, float stackHeight, float radiusX, float radiusZ, float stacks) {
-  return {ShapeKind::Cylinder, segments, stackHeight, radiusX, radiusZ, stacks, 4, true, false};
+  return {ShapeKind::Cylinder, segments, stackHeight, radiusX, radiusZ, stacks, Standing, true, false};
 }
 constexpr ShapeSpec Box(float width, float height, float depth) {
-  return {ShapeKind::Box, width, height, depth, 0, 0};
+  return {ShapeKind::Box, width, height, depth, 0, 0, Standing};
 }
 constexpr ShapeSpec Centred(ShapeSpec layout) {
   layout.Anchor = 0;
@@ -87,7 +81,7 @@ constexpr MemberRow CornerBases[] = {
     {Cylinder(40, 0.1f, 1.5f, 1.5f, 1), {0, 0, 0}},
     {Cylinder(40, 0.2f, 1.3f, 1.3f, 1), {0, 0, 0}},
 };
-constexpr ShapeSpec DomeShape{ShapeKind::Sphere, 15, 20, 1.2f, 1.2f, 1.2f, 4, false, true};
+constexpr ShapeSpec DomeShape{ShapeKind::Sphere, 15, 20, 1.2f, 1.2f, 1.2f, Standing, false, true};
 constexpr float DomeY = -1.0f;  // with the raised centre the dome spans y 0.2 .. 1.4
 
 // ---- fountains ----
@@ -100,7 +94,7 @@ constexpr MemberRow TubeBases[] = {
     {Cylinder(40, 0.1f, 0.8f, 0.8f, 1), {0, 0, 0}},
     {Cylinder(40, 0.1f, 0.6f, 0.6f, 1), {0, 0.1f, 0}},
 };
-constexpr ShapeSpec TubeShape{ShapeKind::Cylinder, 20, 1.2f, 0.5f, 0.5f, 1, 4, false, false};  // open ends
+constexpr ShapeSpec TubeShape{ShapeKind::Cylinder, 20, 1.2f, 0.5f, 0.5f, 1, Standing, false, false};  // open ends
 constexpr D3DXVECTOR3 TubeLocalPosition{0, 0.2f, 0};
 constexpr float PistonSetY = 0.3f;
 constexpr ShapeSpec PistonRodShape = Cylinder(8, 3.0f, 0.1f, 0.1f, 3);  // 9 units tall
@@ -150,24 +144,10 @@ constexpr D3DXVECTOR3 ParkedSpark{0, -10000, 0};
 // A shape with the room's defaults (untextured, metal environment map by
 // reflection vector), built with the builder's own cull mode.
 TzepObject* NewShape(TqorD3D* d3d, const ShapeSpec& layout, const std::shared_ptr<IDirect3DTexture9>& envMap) {
-  auto* shape = new TzepObject(d3d);
-  shape->Param1 = layout.P1;
-  shape->Param2 = layout.P2;
-  shape->Param3 = layout.P3;
-  shape->Param4 = layout.P4;
-  shape->Param5 = layout.P5;
-  shape->Anchor = layout.Anchor;
-  shape->Caps = layout.Caps;
-  shape->Half = layout.Half;
+  TzepObject* shape = BuildShape(d3d, layout).release();
   shape->EnvMapped = true;
   shape->SecondTexture = envMap;
   shape->EnvTexCoordIndex = D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR;
-  switch (layout.Kind) {
-    case ShapeKind::Plane: shape->BuildPlane(false); break;
-    case ShapeKind::Box: shape->BuildBox(false, false); break;
-    case ShapeKind::Cylinder: shape->BuildCylinder(false); break;
-    default: shape->BuildSphere(false); break;  // the domes
-  }
   return shape;
 }
 
