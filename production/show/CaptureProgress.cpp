@@ -10,6 +10,8 @@ constexpr auto TerminalInterval = 200ms;
 constexpr auto LogInterval = 5s;
 
 double Seconds(std::chrono::steady_clock::duration span) { return std::chrono::duration<double>(span).count(); }
+
+std::string Frames(uint64_t count) { return std::to_string(count) + (count == 1 ? " frame" : " frames"); }
 }  // namespace
 
 TCaptureProgress::TCaptureProgress(std::FILE* Out_, bool Terminal_, uint32_t ShowLengthMs_, TWallClock Clock_)
@@ -27,8 +29,8 @@ void TCaptureProgress::Frame(uint32_t TimeMs, uint64_t Written) {
 
 void TCaptureProgress::PrintRunningFigure(uint32_t TimeMs, uint64_t Written) {
   const uint32_t shown = std::min(TimeMs, ShowLengthMs);
-  std::fprintf(Out, "%scapture: %5.1f s of %.1f s, %llu frames written%s", Terminal ? "\r" : "", shown / 1000.0,
-               ShowLengthMs / 1000.0, static_cast<unsigned long long>(Written), Terminal ? "" : "\n");
+  std::fprintf(Out, "%scapture: %5.1f s of %.1f s, %s written%s", Terminal ? "\r" : "", shown / 1000.0,
+               ShowLengthMs / 1000.0, Frames(Written).c_str(), Terminal ? "" : "\n");
   std::fflush(Out);
 }
 
@@ -37,7 +39,7 @@ void TCaptureProgress::Finish(uint64_t Written, const std::string& Where) {
     PrintRunningFigure(LastTimeMs, Written);  // the line ends on the real last figure
     std::fputc('\n', Out);
   }
-  std::fprintf(Out, "capture: %llu frame%s written to %s in %.1f s\n", static_cast<unsigned long long>(Written),
-               Written == 1 ? "" : "s", Where.c_str(), Seconds(Clock() - Started));
+  std::fprintf(Out, "capture: %s written to %s in %.1f s\n", Frames(Written).c_str(), Where.c_str(),
+               Seconds(Clock() - Started));
   std::fflush(Out);
 }
