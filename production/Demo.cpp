@@ -2,9 +2,11 @@
 #include "Demo.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
+#include "DesktopDialogs.h"
 #include "clock.h"
 #include "qorEngine.h"
 #include "qorGlobals.h"
@@ -159,6 +161,12 @@ void ReleaseAll() {
 
 int RunDemo() {
   if (!RunSetup()) return 0;
+  // DEBUG skips the dialog, but the show still needs a screen to be seen on,
+  // unless the environment picked SDL's video driver on purpose (offscreen
+  // in tests and scripts).
+  if (!DialogDisplayAvailable() && !std::getenv("SDL_VIDEODRIVER"))
+    throw std::runtime_error("No display to play the show on. See --help for capturing it to pictures or a video "
+                             "without a display.");
   std::string failure;
   {
     TScopeExit release(ReleaseAll);
