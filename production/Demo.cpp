@@ -165,8 +165,9 @@ int RunDemo() {
   // unless the environment picked SDL's video driver on purpose (offscreen
   // in tests and scripts).
   if (!DialogDisplayAvailable() && !std::getenv("SDL_VIDEODRIVER"))
-    throw std::runtime_error("No display to play the show on. See --help for capturing it to pictures or a video "
-                             "without a display.");
+    throw std::runtime_error(
+        "No display to play the show on. Without a display, --capture and --benchmark play the show offscreen "
+        "(see --help).");
   std::string failure;
   {
     TScopeExit release(ReleaseAll);

@@ -71,8 +71,8 @@ bool RunSetup() {
   }
   if (!DialogDisplayAvailable())
     throw std::runtime_error(
-        "No display to show the settings dialog on. Run with DEBUG for an 800x600 window, "
-        "or see --help for capturing the show to pictures or a video without a display.");
+        "No display to show the settings dialog on. Without a display, --capture and --benchmark "
+        "play the show offscreen (see --help).");
 
   TfrmSetup form;
   form.chbPostProcess.Visible = false;
