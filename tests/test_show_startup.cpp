@@ -1,5 +1,6 @@
-// test_show_startup.cpp: how the interactive show ends when start-up fails:
-// the message, the exit code, and nothing of the show left open.
+// test_show_startup.cpp: the interactive show's start: the chosen mode on
+// its way to the device, and how it ends when start-up fails: the message,
+// the exit code, and nothing of the show left open.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -61,5 +62,16 @@ TEST_F(StartupTest, AnEngineThatCannotBeMadeIsAnErrorWithCodeOne) {
   EXPECT_NE(errors.find("Error: D3D device create error."), std::string::npos) << errors;
   EXPECT_FALSE(Engine);
   EXPECT_FALSE(AnyWindowOpen());
+}
+TEST_F(StartupTest, TheChosenRefreshRateReachesTheFullScreenModeSwitch) {
+  RecordingAdapter().DeviceCreations.clear();
+  CreateShowEngine(800, 600, 85, true, true);
+  ASSERT_TRUE(Engine->Ok) << Engine->ErrorText;
+  ASSERT_EQ(RecordingAdapter().DeviceCreations.size(), 1u);
+  const D3DPRESENT_PARAMETERS& params = RecordingAdapter().DeviceCreations[0].Params;
+  EXPECT_FALSE(params.Windowed);
+  EXPECT_EQ(params.BackBufferWidth, 800u);
+  EXPECT_EQ(params.BackBufferHeight, 600u);
+  EXPECT_EQ(params.FullScreen_RefreshRateInHz, 85u);
 }
 }  // namespace
