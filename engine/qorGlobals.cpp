@@ -1,3 +1,4 @@
+// qorGlobals.cpp: the switch test, the program-wide generator and the rounding helpers.
 #include "qorGlobals.h"
 
 #include <cmath>
@@ -29,12 +30,15 @@ std::vector<std::string> ReadProcessArguments() {
 
 uint32_t Seed = 0;
 
-}  // namespace
-
-const std::vector<std::string>& CommandLineArguments() {
-  static const std::vector<std::string> arguments = ReadProcessArguments();
+std::vector<std::string>& SwitchArgumentList() {
+  static std::vector<std::string> arguments = ReadProcessArguments();
   return arguments;
 }
+
+}  // namespace
+
+const std::vector<std::string>& SwitchArguments() { return SwitchArgumentList(); }
+void SetSwitchArguments(std::vector<std::string> Arguments) { SwitchArgumentList() = std::move(Arguments); }
 
 bool ParamExistsIn(const std::vector<std::string>& Arguments, std::string_view Switch) {
   for (const std::string& argument : Arguments) {
@@ -46,7 +50,7 @@ bool ParamExistsIn(const std::vector<std::string>& Arguments, std::string_view S
   return false;
 }
 
-bool ParamExists(std::string_view Switch) { return ParamExistsIn(CommandLineArguments(), Switch); }
+bool ParamExists(std::string_view Switch) { return ParamExistsIn(SwitchArguments(), Switch); }
 
 static void StepSeed() { Seed = Seed * 134775813u + 1u; }
 

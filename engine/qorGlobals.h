@@ -7,14 +7,19 @@
 #include <string_view>
 #include <vector>
 
-// True when at least one command-line argument (the program name excluded)
-// begins with Switch, ASCII letters compared without case. An argument
-// shorter than the switch never matches. Reads the process's real command line.
+// True when at least one of the switch arguments begins with Switch, ASCII
+// letters compared without case. An argument shorter than the switch never
+// matches.
 bool ParamExists(std::string_view Switch);
-// The same test over a given argument list (arguments only, no program name).
+// The same test over a given argument list.
 bool ParamExistsIn(const std::vector<std::string>& Arguments, std::string_view Switch);
-// The process's arguments, program name excluded.
-const std::vector<std::string>& CommandLineArguments();
+// The arguments ParamExists looks at: the process's command line (program
+// name excluded) until SetSwitchArguments hands over another list. The
+// program entry hands over what is left once its own "--" options and their
+// values are taken out, so "--capture showfps-take2" names a folder and
+// switches nothing on.
+const std::vector<std::string>& SwitchArguments();
+void SetSwitchArguments(std::vector<std::string> Arguments);
 
 // One linear congruential generator for the whole program: seed 0 at start,
 // never reseeded, so every run draws the same sequence.

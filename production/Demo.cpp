@@ -1,8 +1,12 @@
 // Demo.cpp: start-up, loading order and release order of the show.
 #include "Demo.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
+#include "DesktopDialogs.h"
 #include "clock.h"
 #include "qorEngine.h"
 #include "qorGlobals.h"
@@ -16,6 +20,8 @@
 #include "sSetup.h"
 #include "sTextures.h"
 #include "window.h"
+
+namespace fs = std::filesystem;
 
 std::unique_ptr<TqorBassPlayer> MusicPlayer;
 uint32_t MusicChannel = 0;
@@ -53,7 +59,7 @@ void LoadFromArchive() {
   TScopeExit archive(CloseArchive);
   // A wrong signature is no reason to stop: every lookup then finds
   // nothing and the show runs with empty slots.
-  Resource->Open(ShowFilePath(ArchiveFile));
+  Resource->Open(RequireShowFile(ArchiveFile));
   CreatePostTarget();
   LoadTextures();
   CreateBoardScenes();
@@ -68,25 +74,57 @@ void LoadFromArchive() {
 
 void LoadMusic() {
   MusicPlayer = std::make_unique<TqorBassPlayer>();
-  MusicPlayer->LoadMusic(MusicChannel, ShowFilePath(MusicFile));
+  // No sound card or a file it cannot decode leaves the show silent; a
+  // missing file is a broken installation and stops start-up.
+  MusicPlayer->LoadMusic(MusicChannel, RequireShowFile(MusicFile));
   MusicPlayer->SetVolume(100);
   Sleep(MusicSettleMs);
 }
 }  // namespace
 
-std::string ShowFilePath(const std::string& Name) {
+std::vector<std::string> ShowFileFolders() {
+  std::vector<fs::path> candidates;
   std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  const fs::path executable = fs::read_symlink("/proc/self/exe", error);
   if (!error) {
-    const std::filesystem::path beside = executable.parent_path() / Name;
-    if (std::filesystem::exists(beside, error)) return beside.string();
+    candidates.push_back(executable.parent_path());
+    candidates.push_back((executable.parent_path() / FERROLITH_DATA_FROM_BIN).lexically_normal());
+  }
+  const fs::path here = fs::current_path(error);
+  if (!error) candidates.push_back(here);
+  std::vector<std::string> folders;
+  for (const fs::path& folder : candidates)
+    if (std::find(folders.begin(), folders.end(), folder.string()) == folders.end()) folders.push_back(folder.string());
+  return folders;
+}
+
+std::string ShowFilePath(const std::string& Name) {
+  for (const std::string& folder : ShowFileFolders()) {
+    std::error_code error;
+    const fs::path candidate = fs::path(folder) / Name;
+    if (fs::exists(candidate, error)) return candidate.string();
   }
   return Name;
+}
+
+std::string RequireShowFile(const std::string& Name) {
+  const std::string path = ShowFilePath(Name);
+  std::error_code error;
+  if (fs::exists(path, error)) return path;
+  std::string places;
+  for (const std::string& folder : ShowFileFolders()) places += "\n  " + folder;
+  throw std::runtime_error("\"" + Name + "\" is missing. It is looked for in:" + places);
 }
 
 void CreateShowEngine(int32_t Width, int32_t Height, int32_t Refresh, bool FullScreenMode, bool WaitForSync) {
   Engine = std::make_unique<TqorEngine>(nullptr, Width, Height, Refresh, true, "Ferrolith", Scene1Update,
                                         Scene1Render, FullScreenMode, true, true, false, WaitForSync, true, 0, 0);
+}
+
+void PresentBlackFrame() {
+  IDirect3DDevice9& device = *Engine->D3D->Device;
+  device.Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0xFF, 0, 0, 0), 1.0f, 0);
+  device.Present();
 }
 
 void HideCursorIfFullScreen() {
@@ -125,14 +163,28 @@ void ReleaseAll() {
 
 int RunDemo() {
   if (!RunSetup()) return 0;
-  TScopeExit release(ReleaseAll);
-  CreateShowEngine(ScreenWidth, ScreenHeight, RefreshRate, FullScreen, VSync);
-  Engine->ShowFps = ParamExists("SHOWFPS");
-  if (!Engine->Ok) {
-    MessageBox(nullptr, Engine->ErrorText, "Error");
-    return 1;
+  // DEBUG skips the dialog, but the show still needs a screen to be seen on,
+  // unless the environment picked SDL's video driver on purpose (offscreen
+  // in tests and scripts).
+  if (!DialogDisplayAvailable() && !std::getenv("SDL_VIDEODRIVER"))
+    throw std::runtime_error(
+        "No display to play the show on. Without a display, --capture and --benchmark play the show offscreen "
+        "(see --help).");
+  std::string failure;
+  {
+    TScopeExit release(ReleaseAll);
+    CreateShowEngine(ScreenWidth, ScreenHeight, RefreshRate, FullScreen, VSync);
+    Engine->ShowFps = ParamExists("SHOWFPS");
+    if (Engine->Ok) {
+      PresentBlackFrame();
+      LoadAll(TMusicMode::Play);
+      Engine->Run();
+    } else {
+      failure = Engine->ErrorText;
+    }
   }
-  LoadAll(TMusicMode::Play);
-  Engine->Run();
-  return 0;
+  if (failure.empty()) return 0;
+  // Released first, so no half-made window stays behind the box.
+  MessageBox(nullptr, failure, "Error");
+  return 1;
 }

@@ -6,18 +6,28 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "qorBassPlayer.h"
 
 extern std::unique_ptr<TqorBassPlayer> MusicPlayer;
 extern uint32_t MusicChannel;
 
-// A file the show reads: the one beside the executable when it is there,
-// otherwise the name as given (the working directory).
+// The folders the show's files are looked for in, in order: beside the
+// executable, the installation's data folder, the working directory.
+std::vector<std::string> ShowFileFolders();
+// A file the show reads: the first of ShowFileFolders that holds it,
+// otherwise the name as given.
 std::string ShowFilePath(const std::string& Name);
+// The same, but a file found nowhere throws std::runtime_error saying where
+// it was looked for.
+std::string RequireShowFile(const std::string& Name);
 
 // The engine with scene 1's pair, windowed or full screen; test Engine->Ok.
 void CreateShowEngine(int32_t Width, int32_t Height, int32_t Refresh, bool FullScreenMode, bool WaitForSync);
+// One black frame, so the window is black rather than whatever the screen
+// held until the first frame of the show.
+void PresentBlackFrame();
 void HideCursorIfFullScreen();
 
 enum class TMusicMode {
@@ -25,12 +35,16 @@ enum class TMusicMode {
   Silent,  // no music player at all: capture and benchmark keep time themselves
 };
 // Archive, post target, textures, scene units, shaders, projection, music;
-// the clock starts from its end. A missing archive throws EqorFileOpenError.
+// the clock starts from its end. A missing archive (and in Play mode a
+// missing music file) throws std::runtime_error, an unreadable one
+// EqorFileOpenError.
 void LoadAll(TMusicMode Music);
 // The scene units, textures, shaders, the engine and the music player.
 // Accepts what was never created.
 void ReleaseAll();
 
 // The interactive show: settings dialog, engine, loading, loop, release.
-// The process exit code.
+// The process exit code: 0 after the show or "Quit", 1 when the engine could
+// not be made (shown in a box titled "Error" once everything is released).
+// Other start-up failures throw, everything released.
 int RunDemo();

@@ -9,6 +9,20 @@
 #include "Capture.h"
 #include "Demo.h"
 #include "ShowOptions.h"
+#include "qorGlobals.h"
+#include "window.h"
+
+namespace {
+// Whatever was made is released by the time this runs: no window is left
+// open. The show is a desktop program and says it in a box as well (the
+// box copies its text to stderr); capture and benchmark are terminal tools.
+void ReportStartupFailure(TShowMode Mode, const std::string& Text) {
+  if (Mode == TShowMode::Show)
+    MessageBox(nullptr, Text, "Error");
+  else
+    std::fprintf(stderr, "ferrolith: %s\n", Text.c_str());
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -17,10 +31,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ferrolith: %s\n", parsed.Error.c_str());
     return 2;
   }
+  SetSwitchArguments(parsed.Switches);
   try {
     switch (parsed.Options.Mode) {
       case TShowMode::Help:
-        std::fputs(ShowUsage().c_str(), stdout);
+        std::fputs(ShowUsage(ShowFileFolders()).c_str(), stdout);
         return 0;
       case TShowMode::Version:
         std::puts("ferrolith " FERROLITH_VERSION);
@@ -33,8 +48,7 @@ int main(int argc, char** argv) {
         return RunDemo();
     }
   } catch (const std::exception& error) {
-    // Whatever was made is released by then; the message is all that is left.
-    std::fprintf(stderr, "ferrolith: %s\n", error.what());
+    ReportStartupFailure(parsed.Options.Mode, error.what());
   }
   return 1;
 }

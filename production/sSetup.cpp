@@ -1,7 +1,8 @@
 // sSetup: the capability check, the settings dialog's run and the settings.
 #include "sSetup.h"
 
-#include <cstdio>
+#include <optional>
+#include <stdexcept>
 
 #include "DesktopDialogs.h"
 #include "d3d9_device.h"
@@ -31,18 +32,26 @@ bool CheckCapabilities() {
   return true;
 }
 
+namespace {
+TDisplayMode FromAdapterMode(const D3DDISPLAYMODE& mode) {
+  return {static_cast<int32_t>(mode.Width), static_cast<int32_t>(mode.Height), static_cast<int32_t>(mode.RefreshRate)};
+}
+}  // namespace
+
 void ListDisplayModes(TfrmSetup& Form, std::vector<TDisplayMode>& Modes) {
   std::vector<TDisplayMode> adapterModes;
+  std::optional<TDisplayMode> desktopMode;
   if (const std::shared_ptr<IDirect3D9> direct3D = Direct3DCreate9(D3D_SDK_VERSION)) {
     const UINT count = direct3D->GetAdapterModeCount(D3DADAPTER_DEFAULT, D3DFMT_X8R8G8B8);
     for (UINT i = 0; i < count; ++i) {
       D3DDISPLAYMODE mode{};
       if (SUCCEEDED(direct3D->EnumAdapterModes(D3DADAPTER_DEFAULT, D3DFMT_X8R8G8B8, i, &mode)))
-        adapterModes.push_back({static_cast<int32_t>(mode.Width), static_cast<int32_t>(mode.Height),
-                                static_cast<int32_t>(mode.RefreshRate)});
+        adapterModes.push_back(FromAdapterMode(mode));
     }
+    D3DDISPLAYMODE desktop{};
+    if (SUCCEEDED(direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &desktop))) desktopMode = FromAdapterMode(desktop);
   }
-  DisplayModeOffer offer = OfferDisplayModes(adapterModes);
+  DisplayModeOffer offer = OfferDisplayModes(adapterModes, desktopMode);
   Modes = std::move(offer.Modes);
   Form.cmbResolution.Items = std::move(offer.Items);
   Form.cmbResolution.ItemIndex = offer.Selected;
@@ -60,10 +69,10 @@ bool RunSetup() {
     PostProcessEnabled = true;
     return true;
   }
-  if (!DialogDisplayAvailable()) {
-    std::fprintf(stderr, "ferrolith: no display for the settings dialog (run with DEBUG for an 800x600 window)\n");
-    return false;
-  }
+  if (!DialogDisplayAvailable())
+    throw std::runtime_error(
+        "No display to show the settings dialog on. Without a display, --capture and --benchmark "
+        "play the show offscreen (see --help).");
 
   TfrmSetup form;
   form.chbPostProcess.Visible = false;

@@ -22,8 +22,8 @@ extern bool StencilRequested;
 extern bool PostProcessEnabled;  // the post-process shaders may run
 
 // The whole step. True: run the show with the settings above (the user chose
-// "Run", or DEBUG is on the command line). False: quit, also when there is
-// no display to show the dialog on.
+// "Run", or DEBUG is on the command line). False: the user quit. Without a
+// display to show the dialog on it throws std::runtime_error saying so.
 bool RunSetup();
 
 // Sets PostProcessEnabled from the adapter's pixel shader version (2.0 or

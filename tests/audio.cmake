@@ -10,5 +10,5 @@ ferrolith_test(test_qorBassPlayer SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_qorBass
 
 pkg_check_modules(FERROLITH_TEST_JPEG REQUIRED IMPORTED_TARGET libjpeg)
 ferrolith_test(test_dialog_jpeg SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_dialog_jpeg.cpp
-  LIBS ferrolith_dialog PkgConfig::FERROLITH_TEST_JPEG)
+  LIBS ferrolith_dialog ferrolith_logo PkgConfig::FERROLITH_TEST_JPEG)
 ferrolith_test(test_sSetup SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_sSetup.cpp LIBS ferrolith_setup)

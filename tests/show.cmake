@@ -3,6 +3,10 @@
 if(TARGET ferrolith_show)
   ferrolith_test(test_show_frame SOURCES test_show_frame.cpp LIBS ferrolith_show)
   ferrolith_test(test_show_timeline SOURCES test_show_timeline.cpp LIBS ferrolith_show)
+  ferrolith_test(test_show_options SOURCES test_show_options.cpp LIBS ferrolith_show)
+  ferrolith_test(test_capture_progress SOURCES test_capture_progress.cpp LIBS ferrolith_show)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+  ferrolith_test(test_show_startup SOURCES test_show_startup.cpp LIBS ferrolith_show PkgConfig::SDL2)
 endif()
 
 if(TARGET ferrolith)

@@ -21,9 +21,14 @@ TEST(ParamExists, MatchesPrefixesWithoutCase) {
   for (const Case& c : cases) EXPECT_EQ(ParamExistsIn(c.arguments, c.Switch), c.expected) << c.Switch;
 }
 
-TEST(ParamExists, ReadsTheRealCommandLineWithoutTheProgramName) {
+TEST(ParamExists, ReadsTheRealCommandLineUntilAnotherListIsHandedOver) {
   // The test runner passes no argument beginning with the program's own path.
   EXPECT_FALSE(ParamExists("/"));
+  EXPECT_FALSE(ParamExists("SHOWFPS"));
+  const std::vector<std::string> commandLine = SwitchArguments();
+  SetSwitchArguments({"ShowFps2"});
+  EXPECT_TRUE(ParamExists("SHOWFPS"));
+  SetSwitchArguments(commandLine);
   EXPECT_FALSE(ParamExists("SHOWFPS"));
 }
 

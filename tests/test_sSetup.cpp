@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+#include <stdexcept>
+
+#include "gl_direct3d.h"
 #include "recording_direct3d.h"
 #include "sSetup.h"
 
@@ -22,10 +25,49 @@ TEST(SetupModes, OffersWideEnoughModesInOrderAndPreselectsTheLast800) {
   EXPECT_EQ(offer.Items[static_cast<size_t>(offer.Selected)], "800x600 85Hz");
 }
 
-TEST(SetupModes, PreselectionNeedsAn800WideMode) {
-  const TDisplayMode adapter[] = {{640, 480, 60}, {1024, 768, 60}};
-  EXPECT_EQ(OfferDisplayModes(adapter).Selected, -1);
-  EXPECT_EQ(OfferDisplayModes({}).Items.size(), 0u);
+// What the GL adapter makes of SDL's list, as the dialog receives it.
+std::vector<TDisplayMode> AdapterOrder(std::vector<D3DDISPLAYMODE> sdlModes) {
+  std::vector<TDisplayMode> modes;
+  for (const D3DDISPLAYMODE& mode : AscendingDisplayModes(std::move(sdlModes)))
+    modes.push_back({static_cast<int32_t>(mode.Width), static_cast<int32_t>(mode.Height),
+                     static_cast<int32_t>(mode.RefreshRate)});
+  return modes;
+}
+
+TEST(SetupModes, SdlsLargestFirstListIsOfferedAscendingWith800x600AtItsHighestRate) {
+  // SDL's order: width, height and refresh rate all falling; a size appears
+  // once per 32-bit pixel format.
+  constexpr D3DFORMAT X = D3DFMT_X8R8G8B8;
+  const std::vector<D3DDISPLAYMODE> sdl = {{1280, 1024, 75, X}, {1280, 1024, 60, X}, {1024, 768, 75, X},
+                                           {1024, 768, 60, X},  {800, 600, 85, X},   {800, 600, 85, X},
+                                           {800, 600, 75, X},   {800, 600, 60, X},   {640, 480, 60, X}};
+  const DisplayModeOffer offer = OfferDisplayModes(AdapterOrder(sdl), TDisplayMode{1280, 1024, 75});
+  const std::vector<std::string> expectedItems = {"640x480 60Hz",  "800x600 60Hz",   "800x600 75Hz",
+                                                  "800x600 85Hz",  "1024x768 60Hz",  "1024x768 75Hz",
+                                                  "1280x1024 60Hz", "1280x1024 75Hz"};
+  EXPECT_EQ(offer.Items, expectedItems);
+  ASSERT_GE(offer.Selected, 0);
+  EXPECT_EQ(offer.Items[static_cast<size_t>(offer.Selected)], "800x600 85Hz");
+}
+
+TEST(SetupModes, WithoutAn800WideModeTheDesktopsModeIsPreselected) {
+  struct Case {
+    std::vector<TDisplayMode> modes;
+    std::optional<TDisplayMode> desktop;
+    int selected;
+  };
+  const Case kCases[] = {
+      {{{1024, 768, 60}}, TDisplayMode{1024, 768, 60}, 0},  // a single-mode X server
+      {{{640, 480, 60}, {1024, 768, 60}, {1280, 1024, 60}}, TDisplayMode{1024, 768, 60}, 1},
+      {{{1024, 768, 60}, {1024, 768, 75}, {1280, 1024, 60}}, TDisplayMode{1024, 768, 0}, 1},  // rate not listed
+      {{{1024, 768, 60}, {1280, 1024, 60}}, TDisplayMode{1920, 1080, 60}, 0},  // desktop not listed: the first
+      {{{1024, 768, 60}, {1280, 1024, 60}}, std::nullopt, 0},
+      {{}, TDisplayMode{1024, 768, 60}, -1},  // nothing to select
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.selected);
+    EXPECT_EQ(OfferDisplayModes(c.modes, c.desktop).Selected, c.selected);
+  }
 }
 
 TEST(SetupModes, RunTakesTheSelectedModeOrAFallback) {
@@ -87,6 +129,12 @@ TEST_F(SetupOnRecordingAdapter, ListsOnlyThe32BitModesOfTheAdapter) {
   EXPECT_EQ(form.cmbResolution.Items, (std::vector<std::string>{"800x600 60Hz", "1024x768 60Hz"}));
   EXPECT_EQ(form.cmbResolution.ItemIndex, 0);
   EXPECT_EQ(modes.size(), 2u);
+
+  // No 800-wide mode: the desktop's mode, as the adapter reports it.
+  RecordingAdapter().Modes = {{1024, 768, 60, D3DFMT_X8R8G8B8}, {1280, 1024, 60, D3DFMT_X8R8G8B8}};
+  RecordingAdapter().DesktopMode = {1280, 1024, 60, D3DFMT_X8R8G8B8};
+  ListDisplayModes(form, modes);
+  EXPECT_EQ(form.cmbResolution.ItemIndex, 1);
 }
 
 TEST(SetupWithoutAdapter, UnreadableCapabilitiesLeavePostProcessOff) {
@@ -102,7 +150,8 @@ TEST(SetupWithoutAdapter, UnreadableCapabilitiesLeavePostProcessOff) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Ferrolith: Error during GetDeviceCaps!\n Demo will be run with lower details.\n");
   EXPECT_FALSE(PostProcessEnabled);
-  EXPECT_FALSE(RunSetup()) << "no display: the dialog cannot run";
+  // No display is no reason to quit quietly as "Quit" does: it is an error.
+  EXPECT_THROW(RunSetup(), std::runtime_error);
 }
 
 }  // namespace

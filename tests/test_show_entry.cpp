@@ -1,14 +1,17 @@
 // test_show_entry.cpp: the real ferrolith program, run headless from the
-// outside: the end-to-end capture, the show's switches through the entry,
-// damaged or missing files beside the program, and bad options.
+// outside: the end-to-end capture and its progress, the show's switches
+// through the entry, damaged or missing files, start-up failures of the
+// show, the installed layout, and bad options.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,11 +33,16 @@ std::string ReadText(const fs::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// Runs Program in Folder with the headless drivers.
+// Runs Program in Folder with the headless drivers and no display, so no
+// dialog or message box can wait for a click. A program still running after
+// ten minutes is killed and counts as exit code -1.
 TRun RunProgram(const fs::path& program, const fs::path& folder, const std::vector<std::string>& arguments) {
   const fs::path errors = folder / "stderr.txt";
   std::vector<std::string> environment = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
-  for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view variable = *entry;
+    if (!variable.starts_with("DISPLAY=") && !variable.starts_with("WAYLAND_DISPLAY=")) environment.emplace_back(variable);
+  }
   std::vector<char*> envp, argv{const_cast<char*>(program.c_str())};
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -54,7 +62,15 @@ TRun RunProgram(const fs::path& program, const fs::path& folder, const std::vect
   TRun run;
   if (spawned != 0) return run;
   int status = 0;
-  waitpid(child, &status, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      break;
+    }
+    usleep(20000);
+  }
   run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.Errors = ReadText(errors);
   return run;
@@ -91,6 +107,10 @@ TEST_F(EntryTest, CapturesChosenFramesAndTheMusicOfTheWholeShow) {
     EXPECT_TRUE(fs::exists(Folder / "frames" / name)) << name;
   // 160 s of 16-bit stereo at 44.1 kHz, up to the last frame.
   EXPECT_EQ(fs::file_size(Folder / "frames" / "music.wav"), 44u + 160000u * 441 / 10 * 4);
+  // stderr is a file here, not a terminal: whole lines, no carriage returns,
+  // and the closing line.
+  EXPECT_EQ(run.Errors.find('\r'), std::string::npos) << run.Errors;
+  EXPECT_NE(run.Errors.find("capture: 3 frames written to frames/ in "), std::string::npos) << run.Errors;
 }
 
 TEST_F(EntryTest, FrameRateSwitchDrawsItsTextOnlyWhenAnArgumentStartsWithIt) {
@@ -105,6 +125,11 @@ TEST_F(EntryTest, FrameRateSwitchDrawsItsTextOnlyWhenAnArgumentStartsWithIt) {
   ASSERT_FALSE(plain.empty());
   EXPECT_NE(frameWith("showfps"), plain);
   EXPECT_EQ(frameWith("/SHOWFPS"), plain);
+
+  // An option's value is not a switch, even when it begins like one.
+  const TRun run = RunProgram(FERROLITH_PROGRAM, Folder, {"--capture", "showfps-take2", "--at", "0"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(ReadText(Folder / "showfps-take2" / "0000000.png"), plain);
 }
 
 TEST_F(EntryTest, FilesBesideTheProgram) {
@@ -130,6 +155,43 @@ TEST_F(EntryTest, FilesBesideTheProgram) {
   EXPECT_TRUE(fs::exists(Folder / "c" / "0000000.png"));
   EXPECT_FALSE(fs::exists(Folder / "c" / "music.wav"));
   EXPECT_NE(run.Errors.find("music"), std::string::npos);
+}
+
+TEST_F(EntryTest, TheShowsStartUpFailuresEndWithTheMessageAndCodeOne) {
+  const fs::path program = LoneProgram();
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* besideTheProgram;  // the one data file there, or none
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"DEBUG"}, "Ferrolith.ogg", "Error: \"Ferrolith.qrs\" is missing. It is looked for in:\n  " + Folder.string()},
+      {{"DEBUG"}, "Ferrolith.qrs", "Error: \"Ferrolith.ogg\" is missing."},
+      {{}, nullptr, "Error: No display to show the settings dialog on."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    fs::remove(Folder / "Ferrolith.qrs");
+    fs::remove(Folder / "Ferrolith.ogg");
+    if (c.besideTheProgram) CopyBeside(c.besideTheProgram);
+    const TRun run = RunProgram(program, Folder, c.arguments);
+    EXPECT_EQ(run.ExitCode, 1) << run.Errors;  // -1 would mean it hung or crashed
+    EXPECT_EQ(run.Errors.find(c.message), 0u) << run.Errors;
+    EXPECT_EQ(run.Errors.find(c.message, 1), std::string::npos) << "said once";
+  }
+}
+
+TEST_F(EntryTest, AnInstalledShowFindsItsFilesInTheDataFolderFromAnywhere) {
+  fs::create_directories(Folder / "prefix" / "bin");
+  fs::create_directories(Folder / "prefix" / "share" / "ferrolith");
+  fs::create_directories(Folder / "elsewhere");
+  fs::copy_file(FERROLITH_PROGRAM, Folder / "prefix" / "bin" / "ferrolith");
+  for (const char* name : {"Ferrolith.qrs", "Ferrolith.ogg"})
+    fs::copy_file(fs::path(FERROLITH_BUILD_DIR) / name, Folder / "prefix" / "share" / "ferrolith" / name);
+  const TRun run = RunProgram(Folder / "prefix" / "bin" / "ferrolith", Folder / "elsewhere", {"--capture", "out", "--at", "0"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_TRUE(fs::exists(Folder / "elsewhere" / "out" / "0000000.png"));
+  EXPECT_TRUE(fs::exists(Folder / "elsewhere" / "out" / "music.wav")) << "the music was found too";
 }
 
 TEST_F(EntryTest, BadOptionsEndWithOneLineAndCodeTwo) {

@@ -167,7 +167,8 @@ int DesktopBitsPerPixel(HWND window) {
 }
 
 void MessageBox(HWND owner, const std::string& text, const std::string& caption) {
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), owner) != 0) {
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-  }
+  // The terminal or the log keeps the text after the box is gone.
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  std::fflush(stderr);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), owner);
 }

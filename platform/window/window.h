@@ -131,5 +131,6 @@ void SetCursor(HCURSOR cursor);
 // Bits per pixel of the display the window is on; 0 when unknown.
 int DesktopBitsPerPixel(HWND window);
 
-// A modal error box with an OK button; on stderr when no display can show it.
+// A modal error box with an OK button (SDL's own, no toolkit needed). The
+// caption and text go to stderr as well, also when no display can show the box.
 void MessageBox(HWND owner, const std::string& text, const std::string& caption);

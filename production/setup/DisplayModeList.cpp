@@ -7,13 +7,25 @@ constexpr int32_t kNarrowestWidth = 320;
 constexpr int32_t kPreselectedWidth = 800;
 constexpr TDisplayMode kFallbackMode{640, 480, 0};
 
+// The entry showing the desktop's mode: the exact one, else the last of the
+// same size, else the first; -1 for an empty list.
+int DesktopEntry(std::span<const TDisplayMode> modes, std::optional<TDisplayMode> desktop) {
+  int sameSize = -1;
+  for (size_t i = 0; desktop && i < modes.size(); ++i) {
+    if (modes[i] == *desktop) return static_cast<int>(i);
+    if (modes[i].Width == desktop->Width && modes[i].Height == desktop->Height) sameSize = static_cast<int>(i);
+  }
+  if (sameSize >= 0) return sameSize;
+  return modes.empty() ? -1 : 0;
+}
+
 }  // namespace
 
 std::string DisplayModeText(const TDisplayMode& mode) {
   return std::to_string(mode.Width) + "x" + std::to_string(mode.Height) + " " + std::to_string(mode.RefreshRate) + "Hz";
 }
 
-DisplayModeOffer OfferDisplayModes(std::span<const TDisplayMode> adapterModes) {
+DisplayModeOffer OfferDisplayModes(std::span<const TDisplayMode> adapterModes, std::optional<TDisplayMode> desktopMode) {
   DisplayModeOffer offer;
   for (const TDisplayMode& mode : adapterModes) {
     if (mode.Width < kNarrowestWidth) continue;
@@ -21,6 +33,7 @@ DisplayModeOffer OfferDisplayModes(std::span<const TDisplayMode> adapterModes) {
     offer.Items.push_back(DisplayModeText(mode));
     if (mode.Width == kPreselectedWidth) offer.Selected = static_cast<int>(offer.Items.size()) - 1;
   }
+  if (offer.Selected < 0) offer.Selected = DesktopEntry(offer.Modes, desktopMode);
   return offer;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,18 +12,23 @@ struct TDisplayMode {
   int32_t Width;
   int32_t Height;
   int32_t RefreshRate;  // Hz; 0 = the adapter's default
+  friend bool operator==(const TDisplayMode&, const TDisplayMode&) = default;
 };
 
 struct DisplayModeOffer {
   std::vector<TDisplayMode> Modes;  // what the list offers, in the adapter's order
   std::vector<std::string> Items;   // the combo box texts, one per mode
-  int Selected = -1;                // preselected item; -1 when no mode is 800 wide
+  int Selected = -1;                // preselected item; -1 only when the list is empty
 };
 
 // Keeps the modes at least 320 pixels wide, in the adapter's order, and
-// preselects the last one that is 800 pixels wide (with the usual ordering,
-// 800 x 600 at its highest refresh rate).
-DisplayModeOffer OfferDisplayModes(std::span<const TDisplayMode> adapterModes);
+// preselects the last one that is 800 pixels wide (with the adapter's
+// ascending order, 800 x 600 at its highest refresh rate). Without an
+// 800-wide mode the desktop's current mode is preselected (the last listed
+// of its size when its rate is not listed), else the first, so the box is
+// never blank while it holds modes.
+DisplayModeOffer OfferDisplayModes(std::span<const TDisplayMode> adapterModes,
+                                   std::optional<TDisplayMode> desktopMode = std::nullopt);
 
 // "800x600 85Hz".
 std::string DisplayModeText(const TDisplayMode& mode);

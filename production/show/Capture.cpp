@@ -1,22 +1,26 @@
 // Capture.cpp: stepping the show, choosing frames, writing pictures and sound.
 #include "Capture.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
 
+#include "CaptureProgress.h"
 #include "Demo.h"
 #include "FixedStepShow.h"
 #include "MusicTrack.h"
 #include "PngFile.h"
 #include "VideoPipe.h"
 #include "qorEngine.h"
+#include "sSequencer.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr uint32_t ShowLengthMs = 160645;  // for the progress line only
+constexpr uint32_t ShowLengthMs = SceneTiming(8).Start + SceneTiming(8).Length;
 
 bool IsVideoName(const fs::path& path) { return path.extension() == ".mp4" || path.extension() == ".mkv"; }
 
@@ -53,21 +57,21 @@ class TVideoSink final : public TFrameSink {
   TVideoPipe& Pipe;
 };
 
-void ReportProgress(uint32_t TimeMs, uint64_t Written) {
-  std::fprintf(stderr, "\rcapture: %6.1f s of %.1f s, %llu frames written", TimeMs / 1000.0, ShowLengthMs / 1000.0,
-               static_cast<unsigned long long>(Written));
-}
-
 // The frames of the show, handed to Sink: every frame, or only the first at
 // or after each of the listed times. False with Error set when writing failed
-// or the show ended before a listed time.
+// or the show ended before a listed time. Where names the output in the
+// closing progress line.
 bool CaptureFrames(const TShowOptions& Options, TFrameSink& Sink, TWavWriter* Wav, TMusicTrack* Music,
-                   std::string& Error) {
+                   const std::string& Where, std::string& Error) {
+  TCaptureProgress progress(stderr, isatty(STDERR_FILENO) == 1, ShowLengthMs);  // the time taken counts loading
   TFixedStepShow show(Options.Width, Options.Height, Options.Fps);
   std::vector<D3DCOLOR> pixels;
   size_t nextAt = 0;
   uint64_t written = 0;
-  uint32_t lastReport = 0;
+  const auto finish = [&](bool ok) {
+    progress.Finish(written, Where);
+    return ok;
+  };
   while (show.NextFrame()) {
     const uint32_t time = show.DemoTimeOf(show.FrameIndex());
     if (Wav && Music) Wav->Append(Music->ReadUntil(time));
@@ -78,23 +82,18 @@ bool CaptureFrames(const TShowOptions& Options, TFrameSink& Sink, TWavWriter* Wa
       UINT width = 0, height = 0;
       Engine->D3D->Device->ReadBackBuffer(pixels, &width, &height);
       for (uint32_t name : names) {
-        if (!Sink.Write(name, pixels, width, height, Error)) return false;
+        if (!Sink.Write(name, pixels, width, height, Error)) return finish(false);
         ++written;
       }
     }
-    if (time - lastReport >= 1000) {
-      ReportProgress(time, written);
-      lastReport = time;
-    }
+    progress.Frame(time, written);
     if (!Options.At.empty() && nextAt == Options.At.size()) break;
   }
-  ReportProgress(show.DemoTimeOf(show.FrameIndex()), written);
-  std::fputc('\n', stderr);
   if (nextAt < Options.At.size()) {
     Error = "the show ended before demo time " + std::to_string(Options.At[nextAt]) + " ms";
-    return false;
+    return finish(false);
   }
-  return true;
+  return finish(true);
 }
 
 std::unique_ptr<TMusicTrack> OpenMusic() {
@@ -121,7 +120,8 @@ int CaptureToFolder(const TShowOptions& Options, const fs::path& Folder) {
   }
   TPngFolder sink(Folder);
   std::string failure;
-  if (!CaptureFrames(Options, sink, wav ? &*wav : nullptr, music.get(), failure)) return Fail(failure);
+  if (!CaptureFrames(Options, sink, wav ? &*wav : nullptr, music.get(), Folder.string() + "/", failure))
+    return Fail(failure);
   if (wav && !wav->Finish()) return Fail("cannot write " + (Folder / "music.wav").string());
   return 0;
 }
@@ -138,7 +138,7 @@ int CaptureToVideo(const TShowOptions& Options, const fs::path& Output, const st
   if (!pipe.Ok()) return Fail("cannot start " + Ffmpeg);
   TVideoSink sink(pipe);
   std::string failure;
-  const bool captured = CaptureFrames(Options, sink, wav ? &*wav : nullptr, music.get(), failure);
+  const bool captured = CaptureFrames(Options, sink, wav ? &*wav : nullptr, music.get(), Output.string(), failure);
   const bool encoded = pipe.Finish();
   const bool withSound = wav && wav->Finish();
   bool joined = false;

@@ -50,7 +50,10 @@ class TOptionParser {
     bool sizeGiven = false, fpsGiven = false, atGiven = false;
     for (Index = 0; Index < Arguments.size() && Result.Error.empty(); ++Index) {
       const std::string& argument = Arguments[Index];
-      if (!argument.starts_with("--")) continue;  // one of the show's switches
+      if (!argument.starts_with("--")) {
+        Result.Switches.push_back(argument);
+        continue;
+      }
       TShowOptions& options = Result.Options;
       if (argument == "--help") {
         SetMode(TShowMode::Help, argument);
@@ -125,24 +128,36 @@ class TOptionParser {
 
 TParsedOptions ParseShowOptions(const std::vector<std::string>& Arguments) { return TOptionParser(Arguments).Parse(); }
 
-std::string ShowUsage() {
-  return "Usage: ferrolith [SWITCH...] [OPTION...]\n"
-         "Plays the Ferrolith demo: the settings dialog, then the show in time with its music.\n"
-         "\n"
-         "Switches (any case, prefix match):\n"
-         "  DEBUG     skip the dialog: 800x600 window, no vertical sync, post-processing on\n"
-         "  SHOWFPS   draw the frame rate\n"
-         "  NOVSYNC   full screen without waiting for vertical sync\n"
-         "\n"
-         "Options:\n"
-         "  --capture OUT   render the show offscreen on a fixed clock; OUT ending in .mp4 or .mkv\n"
-         "                  becomes a video with the music (needs ffmpeg), otherwise OUT is a folder\n"
-         "                  that receives one PNG per frame (named by demo time in ms) and music.wav\n"
-         "  --fps N         capture frame rate (default 60)\n"
-         "  --at T1,T2,...  capture only the first frame at or after each demo time (ms)\n"
-         "  --benchmark     render the whole show offscreen as fast as possible and report frame times\n"
-         "  --json          benchmark report as one JSON object\n"
-         "  --size WxH      capture or benchmark size (default 800x600)\n"
-         "  --help          this text\n"
-         "  --version       the program's version\n";
+std::string ShowUsage(const std::vector<std::string>& DataFolders) {
+  std::string usage =
+      "Usage: ferrolith [SWITCH...] [OPTION...]\n"
+      "Plays the Ferrolith demo: the settings dialog, then the show in time with its music.\n"
+      "Escape or the window's close box ends it early.\n"
+      "\n"
+      "Switches (any case, an argument beginning with the switch counts):\n"
+      "  DEBUG     skip the dialog: 800x600 window, no vertical sync, post-processing on\n"
+      "  SHOWFPS   draw the frame rate\n"
+      "  NOVSYNC   full screen without waiting for vertical sync\n"
+      "\n"
+      "Options:\n"
+      "  --capture OUT   render the show offscreen on a fixed clock; OUT ending in .mp4 or .mkv\n"
+      "                  becomes a video with the music (needs ffmpeg), otherwise OUT is a folder\n"
+      "                  that receives one PNG per frame (named by demo time in ms) and music.wav\n"
+      "  --fps N         capture frame rate (default 60)\n"
+      "  --at T1,T2,...  capture only the first frame at or after each demo time (ms)\n"
+      "  --benchmark     render the whole show offscreen as fast as possible and report frame times\n"
+      "  --json          benchmark report as one JSON object\n"
+      "  --size WxH      capture or benchmark size (default 800x600)\n"
+      "  --help          this text\n"
+      "  --version       the program's version\n"
+      "\n"
+      "Examples:\n"
+      "  ferrolith DEBUG SHOWFPS                       watch in a window with the frame rate\n"
+      "  ferrolith --capture frames --at 64000         one PNG of the show at 64 s\n"
+      "  ferrolith --capture show.mp4 --size 1280x720  the whole show as a video\n"
+      "  ferrolith --benchmark                         frame times of every scene\n"
+      "\n"
+      "Ferrolith.qrs and Ferrolith.ogg are looked for in, in this order:\n";
+  for (const std::string& folder : DataFolders) usage += "  " + folder + "\n";
+  return usage;
 }

@@ -1,6 +1,6 @@
 // ShowOptions: our own command-line options (all begin with "--", so none
-// of the show's switches can match them). Other arguments are the show's
-// switches and are left to ParamExists.
+// of the show's switches can match them). The other arguments, less the
+// values of our options, are the show's switches, left to ParamExists.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +20,12 @@ struct TShowOptions {
 
 struct TParsedOptions {
   TShowOptions Options;
+  std::vector<std::string> Switches;  // the arguments that are neither our options nor their values
   std::string Error;  // one line; empty when the arguments are good
 };
 
 TParsedOptions ParseShowOptions(const std::vector<std::string>& Arguments);
 
-// The text --help prints.
-std::string ShowUsage();
+// The text --help prints; DataFolders are where the show's files are looked
+// for, in order.
+std::string ShowUsage(const std::vector<std::string>& DataFolders);

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "gl_context.h"
@@ -21,6 +23,20 @@ D3DDISPLAYMODE ToDisplayMode(const SDL_DisplayMode& mode) {
 // Only 32-bit modes are offered, all presented as X8R8G8B8.
 bool IsTrueColour(const SDL_DisplayMode& mode) {
   return SDL_BYTESPERPIXEL(mode.format) == 4 && mode.w > 0 && mode.h > 0;
+}
+
+// Full screen: the display takes the back buffer's size at the asked refresh
+// rate (0: the desktop's), or the closest mode SDL has to it. The window made
+// itself full screen knowing only the size.
+void SwitchToPresentedMode(HWND window, const D3DPRESENT_PARAMETERS& params) {
+  if (params.Windowed) return;
+  SDL_DisplayMode wanted{};
+  wanted.w = static_cast<int>(params.BackBufferWidth);
+  wanted.h = static_cast<int>(params.BackBufferHeight);
+  wanted.refresh_rate = static_cast<int>(params.FullScreen_RefreshRateInHz);
+  SDL_DisplayMode closest{};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display >= 0 && SDL_GetClosestDisplayMode(display, &wanted, &closest)) SDL_SetWindowDisplayMode(window, &closest);
 }
 
 class GlDirect3D9 final : public IDirect3D9 {
@@ -73,14 +89,15 @@ class GlDirect3D9 final : public IDirect3D9 {
     if (adapter != D3DADAPTER_DEFAULT || type != D3DDEVTYPE_HAL || !params) return D3DERR_INVALIDCALL;
     HWND window = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
     if (!window) return D3DERR_INVALIDCALL;
+    SwitchToPresentedMode(window, *params);
     std::shared_ptr<GlContext> context = GlContext::Create(video_, window);
     if (!context) return D3DERR_NOTAVAILABLE;
     return CreateGlDevice(std::move(context), params, device);
   }
 
  private:
-  // The 32-bit modes of display 0. A driver that lists none (SDL's
-  // offscreen driver lists one empty mode) still shows its desktop mode.
+  // The 32-bit modes of display 0, smallest first. A driver that lists none
+  // (SDL's offscreen driver lists one empty mode) still shows its desktop mode.
   static std::vector<D3DDISPLAYMODE> TrueColourModes() {
     std::vector<D3DDISPLAYMODE> modes;
     const int count = SDL_GetNumDisplayModes(0);
@@ -91,7 +108,7 @@ class GlDirect3D9 final : public IDirect3D9 {
     SDL_DisplayMode desktop;
     if (modes.empty() && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && IsTrueColour(desktop))
       modes.push_back(ToDisplayMode(desktop));
-    return modes;
+    return AscendingDisplayModes(std::move(modes));
   }
 
   std::shared_ptr<SdlVideo> video_;
@@ -99,6 +116,14 @@ class GlDirect3D9 final : public IDirect3D9 {
 };
 
 }  // namespace
+
+std::vector<D3DDISPLAYMODE> AscendingDisplayModes(std::vector<D3DDISPLAYMODE> modes) {
+  const auto key = [](const D3DDISPLAYMODE& mode) { return std::tie(mode.Width, mode.Height, mode.RefreshRate); };
+  std::sort(modes.begin(), modes.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
+  modes.erase(std::unique(modes.begin(), modes.end(), [&](const auto& a, const auto& b) { return key(a) == key(b); }),
+              modes.end());
+  return modes;
+}
 
 std::shared_ptr<IDirect3D9> CreateOpenGLDirect3D9() {
   std::shared_ptr<SdlVideo> video = SdlVideo::Acquire();

@@ -1,47 +1,11 @@
-// SetupForm: the settings dialog, TfrmSetup. Its controls are plain data the
-// caller fills and reads around ShowModal; only ShowModal touches the
-// toolkit (GTK 3), builds the window from this data and writes the user's
-// choices back. The member initialisers below are the form's design.
+// SetupForm: the settings dialog, TfrmSetup: the production's logo, the
+// resolution list and the option boxes, at the places of the form's design.
+// The caller fills and reads the controls around ShowModal; the member
+// initialisers below are the design.
 #pragma once
 
-#include <string>
-#include <vector>
-
-struct FormBounds {
-  int Left, Top, Width, Height;
-};
-
-struct FormImage {
-  FormBounds Bounds;
-};
-
-struct FormLabel {
-  FormBounds Bounds;
-  std::string Caption;
-};
-
-struct FormComboBox {
-  FormBounds Bounds;
-  std::vector<std::string> Items{};
-  int ItemIndex = -1;  // -1: nothing selected
-};
-
-struct FormCheckBox {
-  FormBounds Bounds;
-  std::string Caption;
-  bool Checked = false;
-  bool Visible = true;
-  bool Enabled = true;
-  std::string Hint{};
-};
-
-enum class ModalResult { None, Ok, Cancel };
-
-struct FormButton {
-  FormBounds Bounds;
-  std::string Caption;  // '&' marks the mnemonic letter
-  ModalResult Result;
-};
+#include "FerrolithLogo.h"
+#include "FixedForm.h"
 
 class TfrmSetup {
  public:
@@ -49,8 +13,7 @@ class TfrmSetup {
   int ClientWidth = 386;
   int ClientHeight = 176;
 
-  // The logo is the production's embedded JPEG, stretched to the frame.
-  FormImage imgLogo{{4, 5, 200, 160}};
+  FormImage imgLogo{{4, 5, 200, 160}, {FerrolithLogoJpeg, FerrolithLogoJpegSize}};
   FormLabel lblResolution{{210, 0, 50, 13}, "Resolution"};
   FormComboBox cmbResolution{{210, 15, 170, 21}};
   FormCheckBox chbFullScreen{.Bounds = {210, 45, 85, 17}, .Caption = "fullscreen", .Checked = true};

@@ -1,7 +1,6 @@
-// SetupForm: TfrmSetup shown with GTK 3. A GtkFixed keeps every control at
-// the place and size of the form's design; the logo comes from the embedded
-// JPEG, decoded with libjpeg.
-#include "SetupForm.h"
+// FixedForm.cpp: the form on GTK 3. A GtkFixed keeps every control at the
+// place and size of the form's design; pictures are JPEG, decoded with libjpeg.
+#include "FixedForm.h"
 
 #include <gtk/gtk.h>
 
@@ -9,7 +8,6 @@
 #include <cstdio>
 
 #include "DesktopDialogs.h"
-#include "FerrolithLogo.h"
 #include "JpegImage.h"
 
 namespace {
@@ -35,10 +33,10 @@ std::string MnemonicLabel(const std::string& caption) {
 // GTK's default theme pads controls beyond the form's small sizes; these
 // rules let a 17-pixel check box or a 21-pixel combo box keep its size.
 constexpr char kCompactStyle[] = R"(
-  .ferrolith-setup button { min-height: 0; padding: 0 6px; }
-  .ferrolith-setup combobox button { padding: 0 4px; }
-  .ferrolith-setup checkbutton { min-height: 0; padding: 0; }
-  .ferrolith-setup check { min-height: 12px; min-width: 12px; margin: 0 4px 0 0; }
+  .fixed-form button { min-height: 0; padding: 0 6px; }
+  .fixed-form combobox button { padding: 0 4px; }
+  .fixed-form checkbutton { min-height: 0; padding: 0; }
+  .fixed-form check { min-height: 12px; min-width: 12px; margin: 0 4px 0 0; }
 )";
 
 void ApplyCompactStyle(GtkWidget* window) {
@@ -47,7 +45,7 @@ void ApplyCompactStyle(GtkWidget* window) {
   gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window), GTK_STYLE_PROVIDER(css),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(css);
-  gtk_style_context_add_class(gtk_widget_get_style_context(window), "ferrolith-setup");
+  gtk_style_context_add_class(gtk_widget_get_style_context(window), "fixed-form");
 }
 
 GtkWidget* Place(GtkWidget* fixed, GtkWidget* widget, const FormBounds& bounds, bool visible = true) {
@@ -67,11 +65,12 @@ GdkPixbuf* PixbufFromRgb(const RgbImage& image) {
   return pixbuf;
 }
 
-GtkWidget* StretchedJpegWidget(const unsigned char* jpeg, size_t size, const FormBounds& frame) {
+GtkWidget* ImageWidget(const FormImage& picture) {
+  const FormBounds& frame = picture.Bounds;
   RgbImage image;
   std::string error;
-  if (!DecodeJpeg(jpeg, size, image, error)) {
-    std::fprintf(stderr, "ferrolith: the dialog's logo cannot be shown: %s\n", error.c_str());
+  if (!DecodeJpeg(picture.Jpeg.data(), picture.Jpeg.size(), image, error)) {
+    std::fprintf(stderr, "ferrolith: a picture of the dialog cannot be shown: %s\n", error.c_str());
     return gtk_image_new();
   }
   GdkPixbuf* decoded = PixbufFromRgb(image);
@@ -113,40 +112,38 @@ bool Checked(GtkWidget* box) { return gtk_toggle_button_get_active(GTK_TOGGLE_BU
 
 }  // namespace
 
-ModalResult TfrmSetup::ShowModal() {
+ModalResult ShowFixedForm(const FormWindow& Window, const FormControls& Controls) {
   if (!DialogDisplayAvailable()) return ModalResult::Cancel;
 
   GtkWidget* dialog = gtk_dialog_new();
-  gtk_window_set_title(GTK_WINDOW(dialog), Caption.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), Window.Caption.c_str());
   gtk_window_set_resizable(GTK_WINDOW(dialog), FALSE);
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   ApplyCompactStyle(dialog);
 
   GtkWidget* fixed = gtk_fixed_new();
-  gtk_widget_set_size_request(fixed, ClientWidth, ClientHeight);
+  gtk_widget_set_size_request(fixed, Window.ClientWidth, Window.ClientHeight);
   GtkWidget* content = gtk_dialog_get_content_area(GTK_DIALOG(dialog));
   gtk_container_set_border_width(GTK_CONTAINER(content), 0);
   gtk_container_add(GTK_CONTAINER(content), fixed);
 
-  Place(fixed, StretchedJpegWidget(FerrolithLogoJpeg, FerrolithLogoJpegSize, imgLogo.Bounds), imgLogo.Bounds);
-  GtkWidget* label = Place(fixed, gtk_label_new(lblResolution.Caption.c_str()), lblResolution.Bounds);
-  gtk_label_set_xalign(GTK_LABEL(label), 0.0f);
-  GtkWidget* resolution = Place(fixed, ComboBoxWidget(cmbResolution), cmbResolution.Bounds);
-  GtkWidget* fullScreen = Place(fixed, CheckBoxWidget(chbFullScreen), chbFullScreen.Bounds, chbFullScreen.Visible);
-  GtkWidget* vsync = Place(fixed, CheckBoxWidget(chbVSync), chbVSync.Bounds, chbVSync.Visible);
-  GtkWidget* postProcess = Place(fixed, CheckBoxWidget(chbPostProcess), chbPostProcess.Bounds, chbPostProcess.Visible);
-  GtkWidget* hiResTextures =
-      Place(fixed, CheckBoxWidget(chbHiResTextures), chbHiResTextures.Bounds, chbHiResTextures.Visible);
-  Place(fixed, ButtonWidget(btnGo), btnGo.Bounds);
-  Place(fixed, ButtonWidget(btnExit), btnExit.Bounds);
+  for (const FormImage* image : Controls.Images) Place(fixed, ImageWidget(*image), image->Bounds);
+  for (const FormLabel* label : Controls.Labels) {
+    GtkWidget* widget = Place(fixed, gtk_label_new(label->Caption.c_str()), label->Bounds);
+    gtk_label_set_xalign(GTK_LABEL(widget), 0.0f);
+  }
+  std::vector<GtkWidget*> comboBoxes, checkBoxes;
+  for (const FormComboBox* combo : Controls.ComboBoxes)
+    comboBoxes.push_back(Place(fixed, ComboBoxWidget(*combo), combo->Bounds));
+  for (const FormCheckBox* box : Controls.CheckBoxes)
+    checkBoxes.push_back(Place(fixed, CheckBoxWidget(*box), box->Bounds, box->Visible));
+  for (const FormButton* button : Controls.Buttons) Place(fixed, ButtonWidget(*button), button->Bounds);
   gtk_widget_show(fixed);
 
   const int response = gtk_dialog_run(GTK_DIALOG(dialog));
-  chbFullScreen.Checked = Checked(fullScreen);
-  chbVSync.Checked = Checked(vsync);
-  chbPostProcess.Checked = Checked(postProcess);
-  chbHiResTextures.Checked = Checked(hiResTextures);
-  cmbResolution.ItemIndex = gtk_combo_box_get_active(GTK_COMBO_BOX(resolution));
+  for (size_t i = 0; i < checkBoxes.size(); ++i) Controls.CheckBoxes[i]->Checked = Checked(checkBoxes[i]);
+  for (size_t i = 0; i < comboBoxes.size(); ++i)
+    Controls.ComboBoxes[i]->ItemIndex = gtk_combo_box_get_active(GTK_COMBO_BOX(comboBoxes[i]));
   gtk_widget_destroy(dialog);
   // Let the window vanish before whatever opens next.
   while (gtk_events_pending()) gtk_main_iteration();
