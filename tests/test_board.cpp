@@ -118,6 +118,25 @@ TEST_F(BoardTest, LoadDrawsThreeNumbersPerSparkAndNothingElse) {
   EXPECT_GT(TorusMesh->FaceCount, 0);
   EXPECT_TRUE(std::all_of(FlyingObjects.begin(), FlyingObjects.end(),
                           [](const TFlyingObject& o) { return o.Kind == 1 && o.Active == 0; }));
+  // The engine's normals light the duck and the torus from outside: they
+  // point away from the mesh's middle (the torus: away from its ring),
+  // all but a few on the duck's beak and tail.
+  for (const TqorV3D* mesh : {DuckMesh.get(), TorusMesh.get()}) {
+    const bool ring = mesh == TorusMesh.get();
+    D3DXVECTOR3 centre{};
+    for (const D3DXVECTOR3& v : mesh->Vertices) centre = centre + v * (1.0f / static_cast<float>(mesh->VertexCount));
+    int outward = 0;
+    for (int32_t i = 0; i < mesh->VertexCount; ++i) {
+      D3DXVECTOR3 from = mesh->Vertices[i] - centre;
+      if (ring) {
+        D3DXVECTOR3 onRing{from.x, 0, from.z};
+        D3DXVec3Normalize(&onRing, &onRing);
+        from = from - onRing * (0.3f / 1.38f);  // the ring's radius after scaling to 0.3
+      }
+      if (D3DXVec3Dot(&from, &mesh->Normals[i]) > 0) ++outward;
+    }
+    EXPECT_GT(outward, mesh->VertexCount * 3 / 4) << (ring ? "torus" : "duck");
+  }
   // The climb's target: the chip's far left edge.
   EXPECT_NEAR(BoardCameraPath->Keys[1]->TargetX, -0.45f, 1e-6f);
   EXPECT_NEAR(BoardCameraPath->Keys[1]->PosX, -0.55f, 1e-6f);
