@@ -84,18 +84,14 @@ void Scene1Render(int32_t) {
 }
 
 void Scene8Update(int32_t) {
-  TqorD3D& d3d = *Engine->D3D;
   if (SceneStep == 0) {
     PostEffect = 1;
     BlurLevel = 2.5f;
-    SetOverlayAlpha(FlashSprite, 0);
-    SetOverlayAlpha(FadeSprite, 0);
-    EnableLight(0, true);
-    d3d.SetCameraPosition(0, 5, -4);
-    d3d.SetCameraTarget(0, 0, 0);
+    StartScene8();
     OpenSceneOnTimeline(8);
   }
-  AdvanceByPeriod();
+  AnimateScene8();
+  AdvanceScene8Steps();
   // The show ends here; asked again every frame until the loop has ended.
   if (SceneFinished(8)) Engine->Close();
 }
@@ -103,7 +99,6 @@ void Scene8Update(int32_t) {
 void Scene8Render(int32_t) {
   if (CurrentScene != 8) return;
   BeginSceneFrame();
-  Engine->D3D->Clear(0x00000000);
-  DrawOverlays();
+  DrawScene8();
   EndSceneFrame();
 }

@@ -1,11 +1,13 @@
-# The circuit board of scenes 1 and 8 on the recording backend, with the
+# The circuit board, scene 1 and scene 8 on the recording backend, with the
 # generated archive's textures and meshes loaded.
 if(TARGET ferrolith_board)
-  ferrolith_test(test_board SOURCES test_board.cpp LIBS ferrolith_board)
-  target_compile_definitions(test_board PRIVATE FERROLITH_ARCHIVE="${CMAKE_BINARY_DIR}/Ferrolith.qrs")
-  if(TARGET ferrolith_assets)
-    add_dependencies(test_board ferrolith_assets)
-  endif()
+  foreach(board_test test_board test_board_scene8)
+    ferrolith_test(${board_test} SOURCES ${board_test}.cpp LIBS ferrolith_board)
+    target_compile_definitions(${board_test} PRIVATE FERROLITH_ARCHIVE="${CMAKE_BINARY_DIR}/Ferrolith.qrs")
+    if(TARGET ferrolith_assets)
+      add_dependencies(${board_test} ferrolith_assets)
+    endif()
+  endforeach()
 endif()
 
 # Frames of scene 1 captured by the show itself on the GL backend.
