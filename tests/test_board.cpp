@@ -41,7 +41,7 @@ TEST_F(BoardTest, LoadDrawsThreeNumbersPerSparkAndNothingElse) {
     EXPECT_NEAR(spark.Position.x, static_cast<float>(expected[3 * i]) / 100 + 0.075f, 1e-5f);
     EXPECT_NEAR(spark.Position.z, static_cast<float>(expected[3 * i + 1]) / 100 - 1.13f, 1e-5f);
     EXPECT_EQ(spark.Position.y, 0.25f);
-    EXPECT_EQ(spark.State, SparkState::Ready);
+    EXPECT_EQ(spark.State, ChipSpark::Ready);
     EXPECT_NEAR(SparkOrbits[i].Phase, static_cast<float>(expected[3 * i + 2]) / 10, 1e-4f);
     EXPECT_EQ(SparkOrbits[i].Radius, 0.01f);
   }
@@ -321,13 +321,13 @@ TEST_F(BoardTest, RisingLaunchesASparkAfter10MsAndAnObjectAfter200Ms) {
   AnimateRising();
   EXPECT_EQ(SparkLaunchTime, t0);
   EXPECT_EQ(ObjectLaunchTime, t0);
-  EXPECT_EQ(CountParticles(*SparkCloud, SparkState::Moving), 0);
+  EXPECT_EQ(CountParticles(*SparkCloud, ChipSpark::Moving), 0);
   SetTime(t0 + 10);
   AnimateRising();
-  EXPECT_EQ(CountParticles(*SparkCloud, SparkState::Moving), 0);
+  EXPECT_EQ(CountParticles(*SparkCloud, ChipSpark::Moving), 0);
   SetTime(t0 + 11);
   AnimateRising();
-  EXPECT_EQ(SparkCloud->Particles[0].State, SparkState::Moving) << "the first ready spark of all 500";
+  EXPECT_EQ(SparkCloud->Particles[0].State, ChipSpark::Moving) << "the first ready spark of all 500";
   EXPECT_EQ(SparkLaunchTime, t0 + 11);
 
   SetTime(t0 + 200);
@@ -358,7 +358,7 @@ TEST_F(BoardTest, RisingLaunchesASparkAfter10MsAndAnObjectAfter200Ms) {
   const float turn = static_cast<float>(Engine->Time) / 100 + SparkOrbits[0].Phase;
   EXPECT_NEAR(spark.Position.x, std::cos(turn) * 0.01f + SparkOrbits[0].CentreX, 1e-5f);
   MoveOnlyAt(t0 + 11 + 2688, AnimateRising);
-  EXPECT_EQ(spark.State, SparkState::Ready);
+  EXPECT_EQ(spark.State, ChipSpark::Ready);
 }
 
 TEST_F(BoardTest, AKindSixObjectRisesInvisiblyAndFreesItsRecordAbove11) {
@@ -381,7 +381,7 @@ TEST_F(BoardTest, FallingSearchesOnlyItsRangesAndDropsIntoTheChip) {
   ObjectLaunchTime = 400000 - 300;  // runs on from scene 1
   ResetFalling();
   EXPECT_EQ(SparkLaunchTime, 0u);
-  EXPECT_EQ(CountParticles(*SparkCloud, SparkState::Resting), 100);
+  EXPECT_EQ(CountParticles(*SparkCloud, ChipSpark::Resting), 100);
   EXPECT_EQ(SparkCloud->Particles[100].Position.y, 200.0f);
   EXPECT_EQ(FlyingObjects[99].Y, 2000.0f);
 
@@ -396,17 +396,17 @@ TEST_F(BoardTest, FallingSearchesOnlyItsRangesAndDropsIntoTheChip) {
   EXPECT_LT(FlyingObjects[0].Z, -0.43f);
   SetTime(t0 + 20);
   AnimateFalling();
-  EXPECT_EQ(CountParticles(*SparkCloud, SparkState::Moving), 0);
+  EXPECT_EQ(CountParticles(*SparkCloud, ChipSpark::Moving), 0);
   SetTime(t0 + 21);
   AnimateFalling();
-  EXPECT_EQ(SparkCloud->Particles[100].State, SparkState::Moving) << "the resting sparks are not searched";
+  EXPECT_EQ(SparkCloud->Particles[100].State, ChipSpark::Moving) << "the resting sparks are not searched";
 
   // A spark falls from 20 a unit per 300 ms and rests below -1.
   const TqorPointParticle& spark = SparkCloud->Particles[100];
   MoveOnlyAt(t0 + 21 + 3000, AnimateFalling);
   EXPECT_NEAR(spark.Position.y, 10.0f, 1e-4f);
   MoveOnlyAt(t0 + 21 + 6300, AnimateFalling);
-  EXPECT_EQ(spark.State, SparkState::Resting);
+  EXPECT_EQ(spark.State, ChipSpark::Resting);
   EXPECT_EQ(spark.Position.x, 20000.0f);
   MoveOnlyAt(t0 + 21 + 6316, AnimateFalling);
   EXPECT_LT(spark.Position.x, 2.0f) << "back on its orbit";

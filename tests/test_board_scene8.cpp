@@ -42,7 +42,7 @@ TEST_F(Scene8Test, OpensOnTheOpenLidWithoutItsPictureAndTheFallingReady) {
   EXPECT_EQ(ChipLid->Rotation.x, D3DXToRadian(320));
   EXPECT_TRUE(ChipLid->Textured);
   EXPECT_FALSE(ChipLid->Texture) << "drawn untextured until it shuts";
-  EXPECT_EQ(SparkCloud->Particles[0].State, SparkState::Resting);
+  EXPECT_EQ(SparkCloud->Particles[0].State, ChipSpark::Resting);
   EXPECT_EQ(Engine->D3D->CameraPos.y, 5.0f);
   EXPECT_EQ(Engine->D3D->CameraTarget, (D3DXVECTOR3{0, 0, 0}));
   EXPECT_EQ(Device->State().RenderStates[D3DRS_FOGEND], FloatBits(9.0f));

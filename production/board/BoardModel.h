@@ -31,12 +31,12 @@ struct TSparkOrbit {
 extern std::unique_ptr<TqorPointParticles> SparkCloud;
 extern std::array<TSparkOrbit, 500> SparkOrbits;
 
-// Spark states.
-namespace SparkState {
+// States of the sparks over the chip.
+namespace ChipSpark {
 constexpr int32_t Ready = 1;    // waiting over the chip
 constexpr int32_t Moving = 2;   // rising (scene 1) or falling (scene 8)
 constexpr int32_t Resting = 3;  // fallen into the chip (scene 8)
-}  // namespace SparkState
+}  // namespace ChipSpark
 
 struct TFlyingObject {
   int32_t Kind = 1;  // 1 gold cube, 2 duck, 3 torus, 4 piston, 5 glass column, 6 nothing

@@ -118,8 +118,8 @@ void LaunchSpark(const TFlightRule& rule, uint32_t now) {
   if (!LaunchDue(SparkLaunchTime, now, rule.SparkInterval)) return;
   for (int32_t i = rule.FirstSpark; i < SparkCloud->Count; ++i) {
     TqorPointParticle& spark = SparkCloud->Particles[i];
-    if (spark.State != SparkState::Ready) continue;
-    spark.State = SparkState::Moving;
+    if (spark.State != ChipSpark::Ready) continue;
+    spark.State = ChipSpark::Moving;
     spark.StartTime = now;
     SparkLaunchTime = now;
     return;
@@ -133,18 +133,18 @@ void MoveSparks(const TFlightRule& rule, uint32_t now) {
     const TSparkOrbit& orbit = SparkOrbits[i];
     spark.Position.x = std::cos(turn + orbit.Phase) * orbit.Radius + orbit.CentreX;
     spark.Position.z = std::sin(turn + orbit.Phase) * orbit.Radius + orbit.CentreZ;
-    if (spark.State != SparkState::Moving) continue;
+    if (spark.State != ChipSpark::Moving) continue;
     const float age = Since(now, spark.StartTime);
     if (!rule.Falling) {
       spark.Position.y = age / RiseSparkMsPerUnit + orbit.BaseY;
-      if (spark.Position.y > RiseTop) spark.State = SparkState::Ready;
+      if (spark.Position.y > RiseTop) spark.State = ChipSpark::Ready;
       continue;
     }
     if (spark.Blend < 1) spark.Blend = std::min(age / FallFadeMs, 1.0f);
     spark.Position.y = FallHeight - age / FallSparkMsPerUnit;
     if (spark.Position.y <= FallFloor) {
       // Parked out of sight for this frame; the orbit brings it back next call.
-      spark.State = SparkState::Resting;
+      spark.State = ChipSpark::Resting;
       spark.Position.x = FallenSparkX;
     }
   }
@@ -246,7 +246,7 @@ void CreateSparkCloud() {
   const TLaunchArea overChip = ChipArea(0, 0);
   for (size_t i = 0; i < SparkOrbits.size(); ++i) {
     TqorPointParticle& spark = SparkCloud->Particles[i];
-    spark.State = SparkState::Ready;
+    spark.State = ChipSpark::Ready;
     DrawPoint(overChip, spark.Position.x, spark.Position.z);
     spark.Position.y = SparkCloud->PointSize / 2;
     spark.Blend = 1;
@@ -290,11 +290,11 @@ void ResetFalling() {
   for (int32_t i = 0; i < SparkCloud->Count; ++i) {
     TqorPointParticle& spark = SparkCloud->Particles[i];
     if (i < RestingSparks) {
-      spark.State = SparkState::Resting;
+      spark.State = ChipSpark::Resting;
       spark.Position.y = SparkCloud->PointSize / 2;
       spark.Blend = 1;
     } else {
-      spark.State = SparkState::Ready;
+      spark.State = ChipSpark::Ready;
       spark.Position.y = WaitingSparkY;
     }
     spark.StartTime = 0;
