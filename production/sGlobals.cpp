@@ -118,7 +118,7 @@ void ReleaseTexture(TTextureSlot& Texture) { Texture.reset(); }
 
 void EnableLight(DWORD Index, bool On) { Device()->LightEnable(Index, On ? TRUE : FALSE); }
 
-void SetupSceneLight(float DirectionY) {
+void FillSceneLight0(float DirectionY) {
   Light0 = {};
   Light0.Type = D3DLIGHT_DIRECTIONAL;
   Light0.Diffuse = {1, 1, 1, 0};
@@ -129,6 +129,10 @@ void SetupSceneLight(float DirectionY) {
   D3DXVECTOR3 direction;
   D3DXVec3Normalize(&direction, &LightDirection);
   Light0.Direction = direction;
+}
+
+void SetupSceneLight(float DirectionY) {
+  FillSceneLight0(DirectionY);
   Device()->SetLight(0, &Light0);
   Device()->LightEnable(0, TRUE);
   Device()->SetRenderState(D3DRS_LIGHTING, TRUE);
@@ -137,6 +141,10 @@ void SetupSceneLight(float DirectionY) {
 
 void SetupSceneFog(float Start, float End) {
   Device()->SetRenderState(D3DRS_FOGENABLE, TRUE);
+  SetBlackRangeFog(Start, End);
+}
+
+void SetBlackRangeFog(float Start, float End) {
   Device()->SetRenderState(D3DRS_RANGEFOGENABLE, TRUE);
   Device()->SetRenderState(D3DRS_FOGCOLOR, 0xFF000000);
   Device()->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_LINEAR);

@@ -59,6 +59,11 @@ void EnableLight(DWORD Index, bool On);
 void SetupSceneLight(float DirectionY);
 // Black linear range fog from Start to End units, fog switched on.
 void SetupSceneFog(float Start, float End);
+// The two halves for scenes that switch the light and the fog themselves:
+// Light0 filled (not set on the device, not enabled), LightDirection kept as
+// given; the fog's colour, mode and range with FOGENABLE left alone.
+void FillSceneLight0(float DirectionY);
+void SetBlackRangeFog(float Start, float End);
 
 // Blur, smoke blur, sine distortion; a missing or broken source leaves that
 // shader empty, so its effect draws the captured frame unshaded.

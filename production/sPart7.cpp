@@ -1,6 +1,9 @@
-// sPart7.cpp: scenes 1 and 8 on the timeline, and the overlay sprites.
+// sPart7.cpp: scenes 1 and 8 on the timeline, both on the circuit board;
+// their load procedure also makes the overlay sprites every scene uses.
 #include "sPart7.h"
 
+#include "BoardModel.h"
+#include "BoardScenes.h"
 #include "qorEngine.h"
 #include "sGlobals.h"
 #include "sPart5.h"
@@ -22,57 +25,73 @@ std::unique_ptr<TqorSprite> MakeOverlay(int32_t Height, uint8_t Grey, uint8_t Al
   return sprite;
 }
 
-void DrawBoardScene() { Engine->D3D->Clear(0x00000000); }
+// Stage 0 lights the texture by the vertex colour.
+void ModulateTextureByDiffuse() {
+  IDirect3DDevice9& device = *Engine->D3D->Device;
+  device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+  device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+}
 }  // namespace
 
+// The order matters: every random draw here comes first in the show's
+// one sequence, and the later builders read the board's chip.
 void CreateBoardScenes() {
+  SetupLights();
+  ModulateTextureByDiffuse();
   const int32_t height = Engine->D3D->Height;
   LetterboxSprite = MakeOverlay(height / 8, 0, 255);
   FadeSprite = MakeOverlay(height, 0, 0);
   FlashSprite = MakeOverlay(height, 255, 0);
+  CreateBoardSet();
+  CreateSignals();
+  CreateDustCloud();
+  CreateSparkCloud();
+  CreateFlyingObjects();
+  CreateBoardCameraPath();
+  CreateCreditPlanes();
 }
 
 void FreeBoardScenes() {
+  FreeBoardSceneObjects();
+  FreeBoardModel();
   LetterboxSprite.reset();
   FadeSprite.reset();
   FlashSprite.reset();
 }
 
 void Scene1Update(int32_t) {
-  TqorD3D& d3d = *Engine->D3D;
   if (SceneStep == 0) {
     PostEffect = 1;
     BlurLevel = 2.5f;
-    EnableLight(1, true);
-    d3d.SetCameraPosition(0, 0, -5.4f);
-    d3d.CameraPitch = D3DXToRadian(340);
+    StartScene1();
     OpenSceneOnTimeline(1);
   }
+  AnimateScene1();
   AdvanceByTable(Scene1StepEnds);
-  if (SceneFinished(1)) HandOver(Scene2Update, Scene2Render);
+  if (SceneFinished(1)) {
+    HandBackBorrowedObjects();
+    HandOver(Scene2Update, Scene2Render);
+  }
 }
 
 void Scene1Render(int32_t) {
   if (CurrentScene != 1) return;
   BeginSceneFrame();
-  DrawBoardScene();
+  DrawScene1();
   DrawOverlays();
   EndSceneFrame();
 }
 
 void Scene8Update(int32_t) {
-  TqorD3D& d3d = *Engine->D3D;
   if (SceneStep == 0) {
     PostEffect = 1;
     BlurLevel = 2.5f;
-    SetOverlayAlpha(FlashSprite, 0);
-    SetOverlayAlpha(FadeSprite, 0);
-    EnableLight(0, true);
-    d3d.SetCameraPosition(0, 5, -4);
-    d3d.SetCameraTarget(0, 0, 0);
+    StartScene8();
     OpenSceneOnTimeline(8);
   }
-  AdvanceByPeriod();
+  AnimateScene8();
+  AdvanceScene8Steps();
   // The show ends here; asked again every frame until the loop has ended.
   if (SceneFinished(8)) Engine->Close();
 }
@@ -80,7 +99,6 @@ void Scene8Update(int32_t) {
 void Scene8Render(int32_t) {
   if (CurrentScene != 8) return;
   BeginSceneFrame();
-  DrawBoardScene();
-  DrawOverlays();
+  DrawScene8();
   EndSceneFrame();
 }

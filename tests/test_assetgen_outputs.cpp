@@ -217,10 +217,27 @@ TEST_F(GeneratedArchive, MeshesAreClosedShellsFacingTheirScenesCulling) {
   // +1: (p2 - p1) x (p3 - p1) points outward, the outside shows under
   // counter-clockwise culling. -1: inward, so the engine's negated normals
   // point outward (the burr is seen under clockwise culling and from inside).
-  const std::map<std::string, int> facing = {{"Bogancs", -1}, {"Duck", +1}, {"Torus", +1}};
-  for (const auto& [key, expected] : facing) {
-    const LoadedMesh mesh = LoadPacked(Read(key));
+  // Backed meshes follow their outward shell with two reversed copies of
+  // it, which turn the engine's normals outward and are never drawn.
+  struct Facing {
+    int Sign;
+    bool Backed;
+  };
+  const std::map<std::string, Facing> facing = {{"Bogancs", {-1, false}}, {"Duck", {+1, true}}, {"Torus", {+1, true}}};
+  for (const auto& [key, expectedFacing] : facing) {
+    const int expected = expectedFacing.Sign;
+    LoadedMesh mesh = LoadPacked(Read(key));
     ASSERT_FALSE(mesh.Faces.empty()) << key;
+    if (expectedFacing.Backed) {
+      const size_t shell = mesh.Faces.size() / 3;
+      ASSERT_EQ(mesh.Faces.size(), 3 * shell) << key;
+      for (size_t i = shell; i < mesh.Faces.size(); ++i) {
+        const auto& front = mesh.Faces[i % shell];
+        const auto& back = mesh.Faces[i];
+        ASSERT_TRUE(back[0] == front[0] && back[1] == front[2] && back[2] == front[1]) << key << " face " << i;
+      }
+      mesh.Faces.resize(shell);
+    }
     EXPECT_LE(mesh.Faces.size(), 4000u) << key;
     std::map<std::pair<int, int>, int> edges;
     double volume = 0;

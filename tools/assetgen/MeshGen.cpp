@@ -167,7 +167,15 @@ Mesh MakeTorus() {
 }
 
 std::vector<uint8_t> PackMesh(const Mesh& mesh, PackedWinding winding, int range) {
-  if (mesh.Vertices.size() > 32767 || mesh.Triangles.size() > 32767) throw std::runtime_error("mesh too large for the 16-bit format");
+  const size_t faceCount = mesh.Triangles.size() * static_cast<size_t>(PackedCopies(winding));
+  if (mesh.Vertices.size() > 32767 || faceCount > 32767) throw std::runtime_error("mesh too large for the 16-bit format");
+  if (winding == PackedWinding::BackedOutward) {
+    // The engine sums at most 100 faces per vertex; all three copies must count.
+    std::vector<int> facesAt(mesh.Vertices.size(), 0);
+    for (const auto& t : mesh.Triangles)
+      for (int v : t) ++facesAt[static_cast<size_t>(v)];
+    if (*std::max_element(facesAt.begin(), facesAt.end()) * 3 > 100) throw std::runtime_error("vertex in too many faces to back");
+  }
   float extreme = 0;
   for (const Vec3& v : mesh.Vertices) extreme = std::max({extreme, std::abs(v.X), std::abs(v.Y), std::abs(v.Z)});
   const float scale = static_cast<float>(range) / extreme;
@@ -187,13 +195,19 @@ std::vector<uint8_t> PackMesh(const Mesh& mesh, PackedWinding winding, int range
     out.push_back(static_cast<uint8_t>(bits >> 8));
   };
   put(static_cast<int>(mesh.Vertices.size()));
-  put(static_cast<int>(mesh.Triangles.size()));
+  put(static_cast<int>(faceCount));
   for (int c : coordinates) put(c);
-  for (const auto& t : mesh.Triangles) {
-    const bool reverse = winding == PackedWinding::CrossInward;
-    put(t[0] + 1);
-    put((reverse ? t[2] : t[1]) + 1);
-    put((reverse ? t[1] : t[2]) + 1);
+  auto putFaces = [&](bool reverse) {
+    for (const auto& t : mesh.Triangles) {
+      put(t[0] + 1);
+      put((reverse ? t[2] : t[1]) + 1);
+      put((reverse ? t[1] : t[2]) + 1);
+    }
+  };
+  putFaces(winding == PackedWinding::CrossInward);
+  if (winding == PackedWinding::BackedOutward) {
+    putFaces(true);
+    putFaces(true);
   }
   return out;
 }

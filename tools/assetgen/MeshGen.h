@@ -29,14 +29,23 @@ struct Mesh {
 // Which way the packed faces turn. The engine takes a vertex normal as the
 // negated sum of its faces' (p2 - p1) x (p3 - p1), and Direct3D draws a
 // triangle whose corners run clockwise on screen, i.e. whose cross product
-// faces the viewer. So no winding gets both: a mesh either shows its outside
-// under counter-clockwise culling (with normals turned inward) or has outward
+// faces the viewer. So a plain shell either shows its outside under
+// counter-clockwise culling (with normals turned inward) or has outward
 // normals and shows its outside under clockwise culling / its inside under
-// counter-clockwise culling.
+// counter-clockwise culling. Backing faces get both.
 enum class PackedWinding {
-  CrossOutward,  // outside visible with D3DCULL_CCW
+  CrossOutward,  // outside visible with D3DCULL_CCW, engine normals inward
   CrossInward,   // outward engine normals; outside visible with D3DCULL_CW
+  // Outside visible with D3DCULL_CCW and outward engine normals: the
+  // CrossOutward shell, then every face twice more the other way round.
+  // The reversed copies face inward, so counter-clockwise culling never
+  // draws them, and in each vertex's normal sum they outweigh the visible
+  // face two to one, turning the normal outward.
+  BackedOutward,
 };
+
+// Faces per face of the built mesh that a winding packs.
+constexpr int PackedCopies(PackedWinding winding) { return winding == PackedWinding::BackedOutward ? 3 : 1; }
 
 Mesh MakeBurr();   // "Bogancs": a ball with 42 cone spikes
 Mesh MakeDuck();   // "Duck": a rubber duck, head towards +x, y up
@@ -58,11 +67,11 @@ struct MeshAsset {
 // Bogancs: scene 5 shows it from outside with clockwise culling, scene 7
 // surrounds the camera with it under counter-clockwise culling; both want
 // the inward-turned packing. Duck and Torus fly past under counter-clockwise
-// culling and must show their outside.
+// culling and must show their outside lit from outside.
 inline constexpr std::array<MeshAsset, 3> MeshAssets = {{
     {"Bogancs", MakeBurr, PackedWinding::CrossInward},
-    {"Duck", MakeDuck, PackedWinding::CrossOutward},
-    {"Torus", MakeTorus, PackedWinding::CrossOutward},
+    {"Duck", MakeDuck, PackedWinding::BackedOutward},
+    {"Torus", MakeTorus, PackedWinding::BackedOutward},
 }};
 
 }  // namespace assetgen

@@ -1,0 +1,123 @@
+// Frame checks of scene 1: the show captured headless on the GL backend at
+// a moment of each of its phases, each picture read back and checked for
+// what that phase shows between the black letterbox bars: black at the
+// start, the board rising out of the fade, the lit board under the shots
+// and the pulses, bright sparks over the open chip, the wash to white.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Width = 400, Height = 300;
+constexpr int BarRows = Height / 8;
+
+struct Picture {
+  std::vector<png_byte> Rgb;
+  bool Ok = false;
+  const png_byte* At(int x, int y) const { return &Rgb[(static_cast<size_t>(y) * Width + x) * 3]; }
+};
+
+Picture ReadPicture(const std::filesystem::path& path) {
+  Picture picture;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+  image.format = PNG_FORMAT_RGB;
+  if (image.width != Width || image.height != Height) {
+    png_image_free(&image);
+    return picture;
+  }
+  picture.Rgb.resize(PNG_IMAGE_SIZE(image));
+  picture.Ok = png_image_finish_read(&image, nullptr, picture.Rgb.data(), 0, nullptr) != 0;
+  return picture;
+}
+
+// What a frame shows, counted over the band between the bars.
+struct FrameCounts {
+  double MeanLevel = 0;
+  int Darkest = 255;  // the darkest channel anywhere in the band
+  int Glowing = 0;    // near-white pixels: sparks over the chip
+  int Warm = 0;       // bright yellow-orange pixels: the pulses' flares
+  int BarLit = 0;     // pixels of the bars that are not black
+};
+
+FrameCounts Count(const Picture& picture) {
+  FrameCounts counts;
+  long long sum = 0;
+  int bandPixels = 0;
+  for (int y = 0; y < Height; ++y)
+    for (int x = 0; x < Width; ++x) {
+      const png_byte* p = picture.At(x, y);
+      const int r = p[0], g = p[1], b = p[2];
+      const bool inBar = y < BarRows - 1 || y > Height - BarRows + 1;
+      if (inBar) {
+        if (r + g + b > 12) ++counts.BarLit;
+        continue;
+      }
+      sum += r + g + b;
+      ++bandPixels;
+      // The quad's edge rows may meet the bars; the wash is judged inside.
+      if (y > BarRows + 1 && y < Height - BarRows - 2) counts.Darkest = std::min({counts.Darkest, r, g, b});
+      if (r > 200 && g > 200 && b > 150) ++counts.Glowing;
+      if (r > 150 && g > 110 && r > b + 40) ++counts.Warm;
+    }
+  counts.MeanLevel = static_cast<double>(sum) / (3.0 * bandPixels);
+  return counts;
+}
+
+struct Shot {
+  unsigned Time;
+  double MinMean, MaxMean;  // band brightness
+  int MinGlowing;           // near-white pixels at least
+  int MinWarm;              // yellow-orange flare pixels at least
+  int MinDarkest;           // the wash lifts every pixel
+  const char* What;
+};
+
+constexpr Shot Shots[] = {
+    {0, 0, 0.5, 0, 0, 0, "the first frame: black"},
+    {2500, 1, 7, 0, 0, 0, "circling, the board half out of the fade"},
+    {6000, 4, 30, 0, 0, 0, "circling, the board lit by the warm light"},
+    {9000, 8, 80, 0, 0, 0, "a quick shot across the board"},
+    {18000, 6, 60, 0, 40, 0, "pulses running along the traces"},
+    {30000, 20, 120, 1000, 0, 0, "the lid open, sparks and objects rising"},
+    {40500, 30, 200, 200, 0, 20, "the wash to white"},
+};
+
+TEST(BoardFrames, CapturedFramesShowEachPhaseOfTheOpening) {
+  const std::filesystem::path out = std::filesystem::temp_directory_path() / "ferrolith_board_frames";
+  std::filesystem::remove_all(out);
+  std::string times;
+  for (const Shot& shot : Shots) times += (times.empty() ? "" : ",") + std::to_string(shot.Time);
+  // The child's leak report is the show's own tests' business (the GL
+  // driver keeps a few bytes to the end); this test judges the pictures.
+  const std::string size = std::to_string(Width) + "x" + std::to_string(Height);
+  const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 \"") + FERROLITH_PROGRAM + "\" --capture \"" +
+                              out.string() + "\" --fps 20 --size " + size + " --at " + times + " > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  for (const Shot& shot : Shots) {
+    SCOPED_TRACE(shot.What);
+    char name[32];
+    std::snprintf(name, sizeof name, "%07u.png", shot.Time);
+    const Picture picture = ReadPicture(out / name);
+    ASSERT_TRUE(picture.Ok) << name;
+    const FrameCounts counts = Count(picture);
+    EXPECT_EQ(counts.BarLit, 0) << "the letterbox bars stay black";
+    EXPECT_GE(counts.MeanLevel, shot.MinMean);
+    EXPECT_LE(counts.MeanLevel, shot.MaxMean);
+    EXPECT_GE(counts.Glowing, shot.MinGlowing);
+    EXPECT_GE(counts.Warm, shot.MinWarm);
+    EXPECT_GE(counts.Darkest, shot.MinDarkest);
+  }
+  std::filesystem::remove_all(out);
+}
+
+}  // namespace
