@@ -1,18 +1,12 @@
-// sPart3.cpp: scene 7 on the timeline.
+// sPart3.cpp: scene 7, the turning tower, on the timeline: greeting panels
+// in steps 1 to 4, text cards in steps 5 to 8, the echo trail in 7 and 8.
 #include "sPart3.h"
 
+#include "Tower.h"
 #include "qorEngine.h"
 #include "sGlobals.h"
 #include "sPart7.h"
 #include "sSequencer.h"
-
-namespace {
-void DrawTowerScene() { Engine->D3D->Clear(0x00000000); }
-}  // namespace
-
-// The tower, flares, stars, panels, cards and echo plane join this unit with the scene.
-void CreateTowerScene() {}
-void FreeTowerScene() {}
 
 void Scene7Update(int32_t) {
   TqorD3D& d3d = *Engine->D3D;
@@ -21,18 +15,37 @@ void Scene7Update(int32_t) {
     BlurLevel = 2.5f;
     SetOverlayAlpha(FlashSprite, 0);
     SetOverlayAlpha(FadeSprite, 0);
+    SetupTowerLight();
     d3d.Device->SetRenderState(D3DRS_FOGENABLE, FALSE);
     d3d.SetCameraPosition(0, 0, -10);
     OpenSceneOnTimeline(7);
+    PanelTimer = SceneStartTime;
   }
+  if (SceneStep <= LastPanelStep)
+    DropPanels();
+  else
+    MoveCards();
+  const uint32_t step = SceneStep;
   AdvanceByPeriod();
+  if (SceneStep != step) {
+    LiftPanels();
+    RestartCards();
+  }
   if (SceneFinished(7)) HandOver(Scene8Update, Scene8Render);
 }
 
 void Scene7Render(int32_t) {
   if (CurrentScene != 7) return;
   BeginSceneFrame();
-  DrawTowerScene();
-  DrawOverlays();
+  const bool echoes = SceneStep >= FirstEchoStep;
+  if (echoes) BeginEchoCapture();
+  DrawTower();
+  DrawFrontLayer();
+  // Takes effect at the next frame's BeginSceneFrame.
+  TiltMainCamera();
+  if (echoes) {
+    EndEchoCapture();
+    DrawEchoes();
+  }
   EndSceneFrame();
 }

@@ -1,5 +1,5 @@
-// sPart3: scene 7, the turning tower with flares, stars, greeting panels
-// and text cards.
+// sPart3: scene 7, the turning tower with flares, stars, greeting panels,
+// text cards and the echo trail.
 #pragma once
 
 #include <cstdint>
