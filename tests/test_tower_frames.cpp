@@ -1,0 +1,178 @@
+// Frame checks of scene 7: the show captured headless on the GL backend at
+// moments of the panel, card and echo steps, each picture read back and
+// checked for the tower lit in the middle between black bars with its warm
+// flares, the alternating blue and yellow greeting panels, the text cards'
+// glow where the cards slide, and the echo copies of the last card below
+// any place a card is drawn itself.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Width = 400, Height = 300;
+constexpr int BarRows = Height / 8;
+
+struct Picture {
+  std::vector<png_byte> Rgb;
+  bool Ok = false;
+  const png_byte* At(int x, int y) const { return &Rgb[(static_cast<size_t>(y) * Width + x) * 3]; }
+};
+
+Picture ReadPicture(const std::filesystem::path& path) {
+  Picture picture;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+  image.format = PNG_FORMAT_RGB;
+  if (image.width != Width || image.height != Height) {
+    png_image_free(&image);
+    return picture;
+  }
+  picture.Rgb.resize(PNG_IMAGE_SIZE(image));
+  picture.Ok = png_image_finish_read(&image, nullptr, picture.Rgb.data(), 0, nullptr) != 0;
+  return picture;
+}
+
+// A part of the picture in fractions of its width and height.
+struct Area {
+  double X0, Y0, X1, Y1;
+};
+
+struct Rgb {
+  double R = 0, G = 0, B = 0;
+  double Level() const { return (R + G + B) / 3; }
+};
+
+template <typename Visit>
+void ForEachPixel(const Picture& picture, const Area& area, Visit visit) {
+  for (int y = static_cast<int>(area.Y0 * Height); y < static_cast<int>(area.Y1 * Height); ++y)
+    for (int x = static_cast<int>(area.X0 * Width); x < static_cast<int>(area.X1 * Width); ++x) {
+      const png_byte* p = picture.At(x, y);
+      visit(p[0], p[1], p[2]);
+    }
+}
+
+Rgb Mean(const Picture& picture, const Area& area) {
+  Rgb sum;
+  int count = 0;
+  ForEachPixel(picture, area, [&](int r, int g, int b) {
+    sum.R += r, sum.G += g, sum.B += b;
+    ++count;
+  });
+  return {sum.R / count, sum.G / count, sum.B / count};
+}
+
+int CountWhere(const Picture& picture, const Area& area, bool (*test)(int r, int g, int b)) {
+  int count = 0;
+  ForEachPixel(picture, area, [&](int r, int g, int b) { count += test(r, g, b) ? 1 : 0; });
+  return count;
+}
+
+// The flares' hot orange-white cores.
+bool Flare(int r, int g, int b) { return r >= 150 && g >= 100 && b * 4 < r * 3; }
+// The cards' orange glow around their white letters.
+bool CardGlow(int r, int g, int b) { return r >= 50 && r * 10 > g * 13 && r * 10 > b * 12; }
+bool Lit(int r, int g, int b) { return r + g + b > 12; }
+
+constexpr Area Band{0, 0.125, 1, 0.875};
+constexpr Area TopBar{0, 0, 1, (BarRows - 1) / double(Height)};
+constexpr Area BottomBar{0, (Height - BarRows + 2) / double(Height), 1, 1};
+constexpr Area Middle{0.35, 0.35, 0.65, 0.65};
+constexpr Area LeftEdge{0, 0.125, 0.15, 0.875};
+constexpr Area RightEdge{0.85, 0.125, 1, 0.875};
+// "You" in the upper left while it fades out, 569 ms into step 5.
+constexpr Area CardOne{0.14, 0.29, 0.25, 0.37};
+// "Are" above the tower's left rim, 326 ms after it started in step 6.
+constexpr Area CardTwo{0.20, 0.40, 0.29, 0.45};
+// The lowest card ends at 0.7 of the height; only magnified copies reach below.
+constexpr Area BelowTheCards{0, 0.73, 1, 0.87};
+
+Area Quarter(int q) { return {q / 4.0, 0.15, (q + 1) / 4.0, 0.85}; }
+
+enum class Layer { PanelsDown, PanelsTurning, Cards, Echoes };
+
+struct Shot {
+  unsigned Time;
+  Layer Front;
+  const char* What;
+};
+
+// Scene 7 runs from 109715 ms in steps of 3429 ms.
+constexpr Shot Shots[] = {
+    {110500, Layer::PanelsDown, "step 1: panels 1 to 3 down, panel 4 still above"},
+    {112500, Layer::PanelsTurning, "step 1: the row turning"},
+    {115000, Layer::PanelsDown, "step 2: the second greetings, all four down"},
+    {119000, Layer::PanelsTurning, "step 3: the row turning"},
+    {124000, Layer::Cards, "step 5: \"You\" fading out"},
+    {128000, Layer::Cards, "step 6: \"Are\" at full strength"},
+    {131000, Layer::Echoes, "step 7: one copy behind the picture"},
+    {134000, Layer::Echoes, "step 8: card 1 and its copy"},
+    {136500, Layer::Echoes, "step 8: four cards started, four copies"},
+};
+
+TEST(TowerFrames, CapturedFramesShowTheTowerPanelsCardsAndEchoes) {
+  const std::filesystem::path out = std::filesystem::temp_directory_path() / "ferrolith_tower_frames";
+  std::filesystem::remove_all(out);
+  std::string times;
+  for (const Shot& shot : Shots) times += (times.empty() ? "" : ",") + std::to_string(shot.Time);
+  // The child's leak report is the show's own tests' business; this test
+  // judges the pictures.
+  const std::string size = std::to_string(Width) + "x" + std::to_string(Height);
+  const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 \"") + FERROLITH_PROGRAM + "\" --capture \"" +
+                              out.string() + "\" --fps 20 --size " + size + " --at " + times + " > /dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  for (const Shot& shot : Shots) {
+    SCOPED_TRACE(shot.What);
+    char name[32];
+    std::snprintf(name, sizeof name, "%07u.png", shot.Time);
+    const Picture picture = ReadPicture(out / name);
+    ASSERT_TRUE(picture.Ok) << name;
+
+    EXPECT_EQ(CountWhere(picture, TopBar, Lit) + CountWhere(picture, BottomBar, Lit), 0) << "black bars";
+    const double middle = Mean(picture, Middle).Level();
+    EXPECT_GT(middle, 1.5 * std::max(Mean(picture, LeftEdge).Level(), Mean(picture, RightEdge).Level()))
+        << "the lit tower in the middle";
+    EXPECT_GT(CountWhere(picture, Band, Flare), Width * Height / 2000) << "the flares";
+
+    if (shot.Front == Layer::PanelsDown) {
+      // Panels 1 and 3 are tinted blue, 2 and 4 yellow.
+      for (int q = 0; q < 4; ++q) {
+        if (shot.Time == 110500 && q == 3) continue;
+        const Rgb tint = Mean(picture, Quarter(q));
+        if (q % 2 == 0)
+          EXPECT_GT(tint.B, std::max(tint.R, tint.G)) << "blue panel " << q + 1;
+        else
+          EXPECT_LT(tint.B, tint.G) << "yellow panel " << q + 1;
+      }
+    }
+    if (shot.Time == 110500) {
+      EXPECT_LT(Mean(picture, Quarter(3)).Level(), 0.5 * Mean(picture, Quarter(0)).Level())
+          << "panel 4 has not dropped yet";
+    }
+
+    if (shot.Front == Layer::Cards) {
+      EXPECT_EQ(CountWhere(picture, BelowTheCards, CardGlow), 0) << "no copies before step 7";
+      const bool youShowing = shot.Time == 124000;
+      if (youShowing) {
+        EXPECT_GT(CountWhere(picture, CardOne, CardGlow), 100) << "\"You\"";
+      } else {
+        EXPECT_EQ(CountWhere(picture, CardOne, CardGlow), 0) << "\"You\" has faded out";
+        EXPECT_GT(CountWhere(picture, CardTwo, CardGlow), 80) << "\"Are\"";
+      }
+    }
+    if (shot.Time == 136500) {
+      EXPECT_GT(CountWhere(picture, BelowTheCards, CardGlow), 50) << "the copies of \"By computers\"";
+    }
+  }
+  std::filesystem::remove_all(out);
+}
+
+}  // namespace
