@@ -14,8 +14,8 @@
 #include "qorModells.h"
 
 // ---- the scene's objects (empty until CreateTowerScene) ----
-extern std::unique_ptr<TqorV3D> BogancsMesh;       // the burr around everything
-extern std::unique_ptr<TzepObjectSet> TowerSet;     // rims, body, hub, ball, sixteen bars
+extern std::unique_ptr<TqorV3D> BogancsMesh;     // the burr around everything
+extern std::unique_ptr<TzepObjectSet> TowerSet;  // rims, body, hub, ball, sixteen bars
 extern std::unique_ptr<TqorPointParticles> FlareRing;
 extern std::unique_ptr<TqorPointParticles> StarField;
 extern std::unique_ptr<TzepObjectSet> PanelSet;
@@ -49,8 +49,8 @@ extern std::array<uint32_t, 4> CardMoveStart;  // when the card began to slide
 inline constexpr std::array<uint32_t, 4> CardDelay{0, 814, 1711, 2530};  // step time of each start
 inline constexpr std::array<float, 4> CardStartX{-2.3f, -2.0f, 0.3f, 0.8f};
 
-// Builds every object on the engine's device (CreateTowerScene, sPart3.h)
-// and puts the panel and card state to its start values.
+// CreateTowerScene and FreeTowerScene (sPart3.h) build and free the objects;
+// the build also puts the panel and card state to its start values.
 
 // The white directional light of the scene, from above and behind.
 void SetupTowerLight();

@@ -61,12 +61,12 @@ struct TowerMemberRow {
 
 // The rims hug the body's top and bottom faces; the ball pokes out of the hub.
 constexpr TowerMemberRow TowerMembers[] = {
-    // shape                                      y      texture  environment     coordinates   blend  metal
-    {Cylinder(8, 0.1f, 2.7f, 2.7f, 1),            0.3f,  "nyak",  "MetalEnvMap",  ByReflection, true,  true},   // top rim
-    {Centred(Cylinder(8, 0.6f, 3.0f, 3.0f, 1)),   0,     nullptr, "MetalEnvMap",  ByReflection, false, true},   // body
-    {Centred(Cylinder(8, 1.0f, 2.2f, 2.2f, 1)),   0,     nullptr, "MetalEnvMap",  BySphereMap,  false, true},   // hub
-    {Hanging(Cylinder(8, 0.1f, 2.7f, 2.7f, 1)),   -0.3f, "nyak",  "MetalEnvMap",  ByNormal,     false, true},   // bottom rim
-    {Sphere(15, 20, 1.6f, 1.6f, 1.6f),            0,     "nyak",  "GlassEnv",     ByReflection, false, false},  // ball
+    // shape                                   y      texture  environment    coordinates   blend  metal
+    {Cylinder(8, 0.1f, 2.7f, 2.7f, 1),          0.3f,  "nyak",  "MetalEnvMap", ByReflection, true,  true},  // top rim
+    {Centred(Cylinder(8, 0.6f, 3.0f, 3.0f, 1)), 0,     nullptr, "MetalEnvMap", ByReflection, false, true},  // body
+    {Centred(Cylinder(8, 1.0f, 2.2f, 2.2f, 1)), 0,     nullptr, "MetalEnvMap", BySphereMap,  false, true},  // hub
+    {Hanging(Cylinder(8, 0.1f, 2.7f, 2.7f, 1)), -0.3f, "nyak",  "MetalEnvMap", ByNormal,     false, true},  // lower rim
+    {Sphere(15, 20, 1.6f, 1.6f, 1.6f),          0,     "nyak",  "GlassEnv",    ByReflection, false, false}, // ball
 };
 
 // Eight spokes through the centre, above and below the rims: half the body
@@ -211,7 +211,7 @@ void BuildPanels(TqorD3D* d3d) {
 void BuildCards(TqorD3D* d3d) {
   for (int i = 1; i <= 4; ++i) {
     const CardRow& row = CardRows[i - 1];
-    auto card = std::unique_ptr<TzepObject>(NewShape(d3d, Plane(row.Width, CardHeight, 1, 1), SharedTexture("MetalEnvMap")));
+    std::unique_ptr<TzepObject> card(NewShape(d3d, Plane(row.Width, CardHeight, 1, 1), SharedTexture("MetalEnvMap")));
     card->Textured = true;
     card->Texture = SharedTexture(row.Texture);
     card->AlphaBlend = true;
