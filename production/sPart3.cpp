@@ -21,31 +21,16 @@ void Scene7Update(int32_t) {
     OpenSceneOnTimeline(7);
     PanelTimer = SceneStartTime;
   }
-  if (SceneStep <= LastPanelStep)
-    DropPanels();
-  else
-    MoveCards();
+  MoveFrontLayer();
   const uint32_t step = SceneStep;
   AdvanceByPeriod();
-  if (SceneStep != step) {
-    LiftPanels();
-    RestartCards();
-  }
+  if (SceneStep != step) StartFrontLayerStep();
   if (SceneFinished(7)) HandOver(Scene8Update, Scene8Render);
 }
 
 void Scene7Render(int32_t) {
   if (CurrentScene != 7) return;
   BeginSceneFrame();
-  const bool echoes = SceneStep >= FirstEchoStep;
-  if (echoes) BeginEchoCapture();
-  DrawTower();
-  DrawFrontLayer();
-  // Takes effect at the next frame's BeginSceneFrame.
-  TiltMainCamera();
-  if (echoes) {
-    EndEchoCapture();
-    DrawEchoes();
-  }
+  DrawTowerScene();
   EndSceneFrame();
 }

@@ -19,9 +19,6 @@ void DrawEchoAt(float alpha, float z, bool visible) {
 
 }  // namespace
 
-void BeginEchoCapture() { EchoTarget->BeginCapture(); }
-void EndEchoCapture() { EchoTarget->EndCapture(); }
-
 void DrawEchoes() {
   DrawEchoAt(1.0f, 0, true);
   for (int i = 1; i <= EchoCopies; ++i)

@@ -55,6 +55,16 @@ inline constexpr std::array<float, 4> CardStartX{-2.3f, -2.0f, 0.3f, 0.8f};
 // The white directional light of the scene, from above and behind.
 void SetupTowerLight();
 
+// Each frame's front-layer animation: the panels in steps 1..4, the cards
+// after. Does nothing before CreateTowerScene, so the timeline runs alone.
+void MoveFrontLayer();
+// A new step: the panels lifted with the step's greetings, card 1 started.
+void StartFrontLayerStep();
+// Both layers and, in steps 7 and 8, the echo trail, between the frame
+// bracket's BeginSceneFrame and EndSceneFrame; nothing before CreateTowerScene.
+void DrawTowerScene();
+
+// ---- the parts of the above ----
 // Steps 1..4: the drop slots and the turn of the panels, by step time.
 void DropPanels();
 // A new step: the panels lifted out of view with the step's greetings (up
@@ -64,22 +74,9 @@ void LiftPanels();
 void MoveCards();
 // A new step: card 1 starts now, the others wait for their delay.
 void RestartCards();
-
-// The tower layer: the burr, the tower, flares and stars turned with it.
-void DrawTower();
-// The layer in front: the close camera, a depth clear, the panels, and the
-// cards from step 5.
-void DrawFrontLayer();
 // Flares and stars follow the tower's yaw.
 void SpinParticles();
 void DrawCards();
-// The main camera for the next frame: back at (0, 0, -10), tilted by a
-// slow triangle wave.
-void TiltMainCamera();
-
-// Steps 7 and 8: the picture goes into EchoTarget, then comes back as the
-// base copy and up to four fading copies nearer the camera, one per card
-// started.
-void BeginEchoCapture();
-void EndEchoCapture();
+// Steps 7 and 8: the base copy of the finished picture and up to four
+// fading copies nearer the camera, one per card started.
 void DrawEchoes();

@@ -1,7 +1,8 @@
-// TowerDraw.cpp: scene 7's two layers. The tower layer turns the burr at
-// half the tower's speed and the flares and stars with the tower, seen from
-// the tilting main camera; the front layer is seen from a close, level
-// camera after a depth clear, so the panels and cards always lie over it.
+// TowerDraw.cpp: scene 7's picture. The tower layer turns the burr at half
+// the tower's speed and the flares and stars with the tower, seen from the
+// tilting main camera; the front layer is seen from a close, level camera
+// after a depth clear, so the panels and cards always lie over it. In steps
+// 7 and 8 both layers go into the echo target and come back as the trail.
 #include <cmath>
 
 #include "Tower.h"
@@ -27,20 +28,8 @@ constexpr float TiltUnitsPerRadian = 100.0f;
 
 void PlaceCamera(const D3DXVECTOR3& at) { Engine->D3D->SetCameraPosition(at.x, at.y, at.z); }
 
-}  // namespace
-
-void SetupTowerLight() { SetupSceneLight(LightDirectionY); }
-
-void SpinParticles() {
-  const float yaw = TowerSet->Rotation.y;
-  for (TqorPointParticles* cloud : {FlareRing.get(), StarField.get()})
-    for (TqorPointParticle& particle : cloud->Particles) {
-      particle.Position.x = particle.Radius * std::cos(particle.Angle - yaw);
-      particle.Position.z = particle.Radius * std::sin(particle.Angle - yaw);
-    }
-}
-
-void DrawTower() {
+// The burr, the tower, flares and stars, seen from the main camera.
+void DrawTowerLayer() {
   const auto elapsed = static_cast<float>(SceneElapsed());
   BogancsMesh->Rotation.y = elapsed / BogancsMsPerRadian;
   BogancsMesh->ApplyWorldMatrix();
@@ -54,6 +43,7 @@ void DrawTower() {
   StarField->Render();
 }
 
+// The close camera, a depth clear, the panels, and the cards from step 5.
 void DrawFrontLayer() {
   TqorD3D& d3d = *Engine->D3D;
   PlaceCamera(FrontCamera);
@@ -63,9 +53,37 @@ void DrawFrontLayer() {
   if (SceneStep > LastPanelStep) DrawCards();
 }
 
+// Back to (0, 0, -10), tilted by a slow triangle wave. Takes effect at the
+// next frame's BeginSceneFrame; this frame's echoes still see the close camera.
 void TiltMainCamera() {
   TqorD3D& d3d = *Engine->D3D;
   PlaceCamera(MainCamera);
   const int64_t wave = TriangleWave(static_cast<double>(Engine->Time) / TiltMsPerUnit, TiltWaveTop);
   d3d.CameraPitch = BasePitch + static_cast<float>(wave) / TiltUnitsPerRadian;
+}
+
+}  // namespace
+
+void SetupTowerLight() { SetupSceneLight(LightDirectionY); }
+
+void SpinParticles() {
+  const float yaw = TowerSet->Rotation.y;
+  for (TqorPointParticles* cloud : {FlareRing.get(), StarField.get()})
+    for (TqorPointParticle& particle : cloud->Particles) {
+      particle.Position.x = particle.Radius * std::cos(particle.Angle - yaw);
+      particle.Position.z = particle.Radius * std::sin(particle.Angle - yaw);
+    }
+}
+
+void DrawTowerScene() {
+  if (!TowerSet) return;
+  const bool echoes = SceneStep >= FirstEchoStep;
+  if (echoes) EchoTarget->BeginCapture();
+  DrawTowerLayer();
+  DrawFrontLayer();
+  TiltMainCamera();
+  if (echoes) {
+    EchoTarget->EndCapture();
+    DrawEchoes();
+  }
 }
