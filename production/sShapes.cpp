@@ -21,3 +21,9 @@ std::unique_ptr<TzepObject> BuildShape(TqorD3D* d3d, const ShapeSpec& layout) {
   }
   return shape;
 }
+
+void FreeSet(std::unique_ptr<TzepObjectSet>& set) {
+  if (!set) return;
+  set->FreeAll();
+  set.reset();
+}

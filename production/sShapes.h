@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "qorObjectSet.h"
 #include "qorShapes.h"
 
 class TqorD3D;
@@ -21,3 +22,6 @@ struct ShapeSpec {
 // A new object on d3d with the row's parameters and flags (Param6 stays 0),
 // built by the row's builder with that builder's own cull mode.
 std::unique_ptr<TzepObject> BuildShape(TqorD3D* d3d, const ShapeSpec& layout);
+
+// The set's members (FreeAll) and the set itself; nothing when there is no set.
+void FreeSet(std::unique_ptr<TzepObjectSet>& set);

@@ -313,12 +313,6 @@ void BuildSparks(TqorD3D* d3d) {
   }
 }
 
-void FreeSet(std::unique_ptr<TzepObjectSet>& set) {
-  if (!set) return;
-  set->FreeAll();
-  set.reset();
-}
-
 }  // namespace
 
 void CreateMachineRoom() {

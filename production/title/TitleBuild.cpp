@@ -123,12 +123,6 @@ void BuildSparkles(TqorD3D* d3d) {
   }
 }
 
-void FreeSet(std::unique_ptr<TzepObjectSet>& set) {
-  if (!set) return;
-  set->FreeAll();
-  set.reset();
-}
-
 }  // namespace
 
 void CreateTitleScene() {

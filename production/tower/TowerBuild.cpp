@@ -49,6 +49,17 @@ constexpr DWORD ByReflection = D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR;
 constexpr DWORD BySphereMap = D3DTSS_TCI_SPHEREMAP;
 constexpr DWORD ByNormal = D3DTSS_TCI_CAMERASPACENORMAL;
 
+// Where a tower part sits on its origin.
+constexpr uint8_t Centred = 0, Hanging = 2, Standing = 4;
+
+// The tower's discs: eight-sided, closed, one stack.
+constexpr ShapeSpec Octagon(float height, float radius, uint8_t anchor) {
+  return {ShapeKind::Cylinder, 8, height, radius, radius, 1, anchor, true};
+}
+
+// A centred ball of 15 stacks and 20 slices.
+constexpr ShapeSpec Ball(float radius) { return {ShapeKind::Sphere, 15, 20, radius, radius, radius}; }
+
 struct TowerMemberRow {
   ShapeSpec Shape;
   float LocalY;
@@ -61,17 +72,17 @@ struct TowerMemberRow {
 
 // The rims hug the body's top and bottom faces; the ball pokes out of the hub.
 constexpr TowerMemberRow TowerMembers[] = {
-    // shape                                   y      texture  environment    coordinates   blend  metal
-    {Cylinder(8, 0.1f, 2.7f, 2.7f, 1),          0.3f,  "nyak",  "MetalEnvMap", ByReflection, true,  true},  // top rim
-    {Centred(Cylinder(8, 0.6f, 3.0f, 3.0f, 1)), 0,     nullptr, "MetalEnvMap", ByReflection, false, true},  // body
-    {Centred(Cylinder(8, 1.0f, 2.2f, 2.2f, 1)), 0,     nullptr, "MetalEnvMap", BySphereMap,  false, true},  // hub
-    {Hanging(Cylinder(8, 0.1f, 2.7f, 2.7f, 1)), -0.3f, "nyak",  "MetalEnvMap", ByNormal,     false, true},  // lower rim
-    {Sphere(15, 20, 1.6f, 1.6f, 1.6f),          0,     "nyak",  "GlassEnv",    ByReflection, false, false}, // ball
+    // shape                             y      texture  environment    coordinates   blend  metal
+    {Octagon(0.1f, 2.7f, Standing),      0.3f,  "nyak",  "MetalEnvMap", ByReflection, true,  true},   // top rim
+    {Octagon(0.6f, 3.0f, Centred),       0,     nullptr, "MetalEnvMap", ByReflection, false, true},   // body
+    {Octagon(1.0f, 2.2f, Centred),       0,     nullptr, "MetalEnvMap", BySphereMap,  false, true},   // hub
+    {Octagon(0.1f, 2.7f, Hanging),       -0.3f, "nyak",  "MetalEnvMap", ByNormal,     false, true},   // bottom rim
+    {Ball(1.6f),                         0,     "nyak",  "GlassEnv",    ByReflection, false, false},  // ball
 };
 
 // Eight spokes through the centre, above and below the rims: half the body
 // (0.3) + the rim (0.1) + half the bar (0.025).
-constexpr ShapeSpec BarShape = Centred(Box(0.2f, 0.05f, 5.6f));
+constexpr ShapeSpec BarShape{ShapeKind::Box, 0.2f, 0.05f, 5.6f, 0, 0};
 constexpr float BarY = 0.425f;
 constexpr int BarCount = 8;
 constexpr float BarStepDegrees = 45.0f;
@@ -102,6 +113,19 @@ constexpr float CardZ = 4.0f;
 
 constexpr float EchoPlaneWidth = 4.0f;
 
+// One flat cell, w x h, centred and facing the camera.
+constexpr ShapeSpec Flat(float width, float height) { return {ShapeKind::Plane, width, height, 1, 1, 0}; }
+
+// A shape with the scene's usual look: an environment picture laid on by
+// the camera-space reflection vector.
+std::unique_ptr<TzepObject> NewShape(TqorD3D* d3d, const ShapeSpec& layout, const char* environment) {
+  std::unique_ptr<TzepObject> shape = BuildShape(d3d, layout);
+  shape->EnvMapped = true;
+  shape->SecondTexture = SharedTexture(environment);
+  shape->EnvTexCoordIndex = ByReflection;
+  return shape;
+}
+
 void BuildBogancs(TqorD3D* d3d) {
   BogancsMesh = std::make_unique<TqorV3D>(d3d);
   if (Resource && Resource->ReadByName(BogancsItem, ResourceItem))
@@ -124,7 +148,7 @@ void TakeTowerColours(TzepObject& member) {
 }
 
 void AddTowerMember(TqorD3D* d3d, const TowerMemberRow& row) {
-  TzepObject* member = NewShape(d3d, row.Shape, SharedTexture(row.Environment));
+  std::unique_ptr<TzepObject> member = NewShape(d3d, row.Shape, row.Environment);
   member->LocalPosition.y = row.LocalY;
   member->EnvTexCoordIndex = row.EnvCoords;
   member->AlphaBlend = row.AlphaBlend;
@@ -133,16 +157,16 @@ void AddTowerMember(TqorD3D* d3d, const TowerMemberRow& row) {
     member->Texture = SharedTexture(row.Texture);
   }
   if (row.Metal) TakeTowerColours(*member);
-  TowerSet->Add(member);
+  TowerSet->Add(member.release());
 }
 
 void AddBar(TqorD3D* d3d, float y, int i) {
-  TzepObject* bar = NewShape(d3d, BarShape, SharedTexture("MetalEnvMap"));
+  std::unique_ptr<TzepObject> bar = NewShape(d3d, BarShape, "MetalEnvMap");
   bar->LocalPosition.y = y;
   bar->EnvTexCoordIndex = BySphereMap;
   TakeTowerColours(*bar);
   bar->Rotation.y = D3DXToRadian(static_cast<float>(i - 1) * BarStepDegrees);
-  TowerSet->Add(bar);
+  TowerSet->Add(bar.release());
 }
 
 void BuildTower(TqorD3D* d3d) {
@@ -198,20 +222,20 @@ void BuildPanels(TqorD3D* d3d) {
   const float height = 3.0f * static_cast<float>(d3d->Height) / static_cast<float>(d3d->Width);
   PanelSet = std::make_unique<TzepObjectSet>();
   for (int i = 1; i <= 4; ++i) {
-    TzepObject* panel = NewShape(d3d, Plane(1, height, 1, 1), SharedTexture("GlassEnv"));
+    std::unique_ptr<TzepObject> panel = NewShape(d3d, Flat(1, height), "GlassEnv");
     panel->Textured = true;
     panel->Texture = GreetTextures[i - 1];
     panel->Material.Diffuse = i % 2 == 1 ? BluePanel : YellowPanel;
     panel->LocalPosition = {static_cast<float>(i) - 2.5f, i == 1 ? 0.0f : PanelRaisedY, 0};
-    PanelSet->Add(panel);
-    Panels[i - 1] = panel;
+    Panels[i - 1] = panel.get();
+    PanelSet->Add(panel.release());
   }
 }
 
 void BuildCards(TqorD3D* d3d) {
   for (int i = 1; i <= 4; ++i) {
     const CardRow& row = CardRows[i - 1];
-    std::unique_ptr<TzepObject> card(NewShape(d3d, Plane(row.Width, CardHeight, 1, 1), SharedTexture("MetalEnvMap")));
+    std::unique_ptr<TzepObject> card = NewShape(d3d, Flat(row.Width, CardHeight), "MetalEnvMap");
     card->Textured = true;
     card->Texture = SharedTexture(row.Texture);
     card->AlphaBlend = true;
@@ -228,7 +252,7 @@ void BuildCards(TqorD3D* d3d) {
 void BuildEchoPlane(TqorD3D* d3d) {
   EchoTarget = std::make_unique<TqorRenderTarget>(d3d, d3d->Width, d3d->Height);
   const float height = EchoPlaneWidth * static_cast<float>(d3d->Height) / static_cast<float>(d3d->Width);
-  EchoPlane.reset(NewShape(d3d, Plane(EchoPlaneWidth, height, 1, 1), SharedTexture("MetalEnvMap")));
+  EchoPlane = NewShape(d3d, Flat(EchoPlaneWidth, height), "MetalEnvMap");
   EchoPlane->Textured = true;
   EchoPlane->Texture = EchoTarget->Texture;
   EchoPlane->EnvMapped = false;
