@@ -6,6 +6,7 @@
 #include "BoardModel.h"
 #include "BoardParts.h"
 #include "qorEngine.h"
+#include "sShapes.h"
 #include "sTextures.h"
 
 std::unique_ptr<TzepObject> Board;
@@ -153,12 +154,6 @@ void BuildResistor() {
   AddPartAt(*ResistorSet, ResistorCapRow, -ResistorCapX, 0);
   AddPartAt(*ResistorSet, ResistorCapRow, ResistorCapX, 0);
   AddPart(*ResistorSet, ResistorBodyRow);
-}
-
-void FreeSet(std::unique_ptr<TzepObjectSet>& set) {
-  if (!set) return;
-  set->FreeAll();
-  set.reset();
 }
 
 }  // namespace
