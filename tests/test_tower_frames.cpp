@@ -14,31 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "captured_frames.h"
+
 namespace {
 
 constexpr int Width = 400, Height = 300;
 constexpr int BarRows = Height / 8;
 
-struct Picture {
-  std::vector<png_byte> Rgb;
-  bool Ok = false;
-  const png_byte* At(int x, int y) const { return &Rgb[(static_cast<size_t>(y) * Width + x) * 3]; }
-};
+using Picture = CapturedPicture;
 
-Picture ReadPicture(const std::filesystem::path& path) {
-  Picture picture;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  if (image.width != Width || image.height != Height) {
-    png_image_free(&image);
-    return picture;
-  }
-  picture.Rgb.resize(PNG_IMAGE_SIZE(image));
-  picture.Ok = png_image_finish_read(&image, nullptr, picture.Rgb.data(), 0, nullptr) != 0;
-  return picture;
-}
+Picture ReadPicture(const std::filesystem::path& path) { return ReadCapturedPicture(path, Width, Height); }
 
 // A part of the picture in fractions of its width and height.
 struct Area {
