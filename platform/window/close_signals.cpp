@@ -5,6 +5,7 @@
 
 namespace {
 volatile std::sig_atomic_t CloseRequested = 0;
+volatile std::sig_atomic_t SignalArrived = 0;
 bool Installed = false;
 struct sigaction PreviousInt {};
 struct sigaction PreviousTerm {};
@@ -16,6 +17,7 @@ void OnCloseSignal(int signal) {
     return;
   }
   CloseRequested = 1;
+  SignalArrived = 1;
 }
 }  // namespace
 
@@ -35,6 +37,7 @@ void RestoreCloseSignals() {
   sigaction(SIGTERM, &PreviousTerm, nullptr);
   Installed = false;
   CloseRequested = 0;
+  SignalArrived = 0;
 }
 
 bool TakeCloseSignal() {
@@ -42,3 +45,5 @@ bool TakeCloseSignal() {
   CloseRequested = 0;
   return true;
 }
+
+bool CloseSignalArrived() { return SignalArrived != 0; }

@@ -11,3 +11,7 @@ void InstallCloseSignals();
 void RestoreCloseSignals();
 // True once for each close request a signal made.
 bool TakeCloseSignal();
+// True from the first close signal on, also after it was taken, until the
+// handlers are restored: tells a close asked for from outside apart from one
+// the program made itself.
+bool CloseSignalArrived();

@@ -14,6 +14,7 @@
 #include "MusicTrack.h"
 #include "PngFile.h"
 #include "VideoPipe.h"
+#include "close_signals.h"
 #include "qorEngine.h"
 #include "sSequencer.h"
 
@@ -59,8 +60,9 @@ class TVideoSink final : public TFrameSink {
 
 // The frames of the show, handed to Sink: every frame, or only the first at
 // or after each of the listed times. False with Error set when writing failed
-// or the show ended before a listed time. Where names the output in the
-// closing progress line.
+// or the show closed itself before a listed time; a close signal ends it
+// early with what was written so far. Where names the output in the closing
+// progress line.
 bool CaptureFrames(const TShowOptions& Options, TFrameSink& Sink, TWavWriter* Wav, TMusicTrack* Music,
                    const std::string& Where, std::string& Error) {
   TCaptureProgress progress(stderr, isatty(STDERR_FILENO) == 1, ShowLengthMs);  // the time taken counts loading
@@ -90,6 +92,9 @@ bool CaptureFrames(const TShowOptions& Options, TFrameSink& Sink, TWavWriter* Wa
     if (!Options.At.empty() && nextAt == Options.At.size()) break;
   }
   if (nextAt < Options.At.size()) {
+    // Stopped from outside: what was written is complete, and that is all
+    // the user asked for.
+    if (CloseSignalArrived()) return finish(true);
     Error = "the show ended before demo time " + std::to_string(Options.At[nextAt]) + " ms";
     return finish(false);
   }
