@@ -18,7 +18,7 @@ endif()
 
 if(TARGET ferrolith)
   # Labelled gl: the program it runs renders through the GL backend.
-  ferrolith_test(test_show_entry SOURCES test_show_entry.cpp LIBS LABELS gl)
+  ferrolith_test(test_show_entry SOURCES test_show_entry.cpp program_run.cpp LIBS LABELS gl)
   target_compile_definitions(test_show_entry PRIVATE FERROLITH_PROGRAM="$<TARGET_FILE:ferrolith>"
                                                      FERROLITH_BUILD_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(test_show_entry ferrolith)

@@ -4,101 +4,17 @@
 // show, the installed layout, and bad options.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "program_run.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-struct TRun {
-  int ExitCode = -1;
-  std::string Errors;  // what the program wrote on stderr
-};
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// Runs Program in Folder with the headless drivers and no display, so no
-// dialog or message box can wait for a click. A program still running after
-// ten minutes is killed and counts as exit code -1.
-TRun RunProgram(const fs::path& program, const fs::path& folder, const std::vector<std::string>& arguments) {
-  const fs::path errors = folder / "stderr.txt";
-  std::vector<std::string> environment = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string_view variable = *entry;
-    if (!variable.starts_with("DISPLAY=") && !variable.starts_with("WAYLAND_DISPLAY=")) environment.emplace_back(variable);
-  }
-  std::vector<char*> envp, argv{const_cast<char*>(program.c_str())};
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const std::string here = fs::current_path();
-  fs::current_path(folder);
-  pid_t child = -1;
-  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-  fs::current_path(here);
-  posix_spawn_file_actions_destroy(&actions);
-  TRun run;
-  if (spawned != 0) return run;
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
-  while (waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      break;
-    }
-    usleep(20000);
-  }
-  run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.Errors = ReadText(errors);
-  return run;
-}
-
-class EntryTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Folder = fs::temp_directory_path() /
-             ("ferrolith-entry-" + std::to_string(getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(Folder);
-    fs::create_directories(Folder);
-  }
-  void TearDown() override { fs::remove_all(Folder); }
-
-  // A copy of the program alone in the test's folder, with only the files
-  // the test puts beside it.
-  fs::path LoneProgram() {
-    const fs::path copy = Folder / "ferrolith";
-    fs::copy_file(FERROLITH_PROGRAM, copy);
-    return copy;
-  }
-  void CopyBeside(const char* name) { fs::copy_file(fs::path(FERROLITH_BUILD_DIR) / name, Folder / name); }
-
-  fs::path Folder;
-};
-}  // namespace
+using EntryTest = ProgramFolderTest;
 
 TEST_F(EntryTest, CapturesChosenFramesAndTheMusicOfTheWholeShow) {
   const TRun run = RunProgram(FERROLITH_PROGRAM, Folder, {"--capture", "frames", "--fps", "10", "--at", "0,41200,160000"});
