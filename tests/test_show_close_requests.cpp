@@ -53,7 +53,7 @@ std::string CaseName(const TCloseCase& Case) {
   const std::string where = Case.Scene == 0 ? "Loading" : "Scene" + std::to_string(Case.Scene);
   return where + Requests[static_cast<int>(Case.How)];
 }
-std::string CaseName(const testing::TestParamInfo<TCloseCase>& Info) { return CaseName(Info.param); }
+std::string ParamName(const testing::TestParamInfo<TCloseCase>& Info) { return CaseName(Info.param); }
 void PrintTo(const TCloseCase& Case, std::ostream* Out) { *Out << CaseName(Case); }
 
 // 10 frames a second, as the whole-show capture runs.
@@ -92,4 +92,4 @@ TEST_P(CloseRequestTest, EndsTheShowAndReleasesEverything) {
   EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the window is still there";
 }
 
-INSTANTIATE_TEST_SUITE_P(LoadingAndEveryScene, CloseRequestTest, testing::ValuesIn(CloseCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(LoadingAndEveryScene, CloseRequestTest, testing::ValuesIn(CloseCases), ParamName);
