@@ -11,7 +11,7 @@ void FillWithColor(D3DXVECTOR4* out, const D3DXVECTOR2* /*texCoord*/, const D3DX
 }
 }  // namespace
 
-TqorSprite::TqorSprite(TqorD3D* D3D_) : D3D(D3D_), Device(D3D_->Device) {
+TqorSprite::TqorSprite(TqorD3D* D3D_) : Device(D3D_->Device) {
   if (FAILED(D3DXCreateSprite(Device, Sprite))) SetError(SpriteCreateErrorText);
 }
 

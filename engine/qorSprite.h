@@ -51,7 +51,6 @@ class TqorSprite : public TqorObject {
  private:
   void UpdateDrawColor();
 
-  TqorD3D* D3D;
   std::shared_ptr<IDirect3DDevice9> Device;
   std::shared_ptr<ID3DXSprite> Sprite;
 };
