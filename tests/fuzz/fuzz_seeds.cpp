@@ -4,7 +4,7 @@
 //   fuzz_seeds ARCHIVE FOLDER
 //
 // FOLDER/texture gets every picture item, FOLDER/shader the shader sources,
-// FOLDER/mesh the packed meshes, and FOLDER/qorResource small archives: one
+// FOLDER/qorMesh the packed meshes, and FOLDER/qorResource small archives: one
 // per item that is small enough to fuzz quickly, plus one with all of them.
 #include <cstdio>
 #include <filesystem>
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path folder = argv[2];
-  for (const char* target : {"texture", "shader", "mesh", "qorResource"}) fs::create_directories(folder / target);
+  for (const char* target : {"texture", "shader", "qorMesh", "qorResource"}) fs::create_directories(folder / target);
 
   TqorResource archive;
   if (!archive.Open(argv[1])) {
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     }
     const std::string name = item.Name();
     const std::span<const uint8_t> bytes = item.Bytes();
-    const char* target = IsPicture(bytes) ? "texture" : IsShaderSource(name) ? "shader" : "mesh";
+    const char* target = IsPicture(bytes) ? "texture" : IsShaderSource(name) ? "shader" : "qorMesh";
     WriteFile(folder / target / name, bytes);
     if (stored <= SmallArchiveItem) small.push_back({name, item.Kind, item.Compressed != 0, {bytes.begin(), bytes.end()}});
   }
