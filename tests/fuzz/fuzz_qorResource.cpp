@@ -1,12 +1,8 @@
 // libFuzzer target for the archive reader: every input is an archive file,
 // looked up by the names the show asks for and walked header by header.
 //
-// Build and run (clang only):
-//   cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DFERROLITH_FUZZ=ON
-//   cmake --build build-fuzz --target fuzz_qorResource -j2
-//   ./build-fuzz/fuzz_qorResource -max_total_time=60 -max_len=4096
-// Starting from a real archive helps: put Ferrolith.qrs (or any qrs pack
-// output) in a folder and pass that folder as the corpus argument.
+// scripts/fuzz qorResource SECONDS builds it with clang and runs it from
+// small archives cut out of the generated Ferrolith.qrs.
 #include <sys/mman.h>
 #include <unistd.h>
 
