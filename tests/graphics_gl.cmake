@@ -11,3 +11,6 @@ ferrolith_test(test_gl_program_list SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_gl_pr
 pkg_check_modules(FERROLITH_GL_TEST_EPOXY REQUIRED IMPORTED_TARGET epoxy)
 ferrolith_test(test_gl_fast_paths SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_gl_fast_paths.cpp
   LIBS ferrolith_graphics_gl PkgConfig::FERROLITH_GL_TEST_SDL2 PkgConfig::FERROLITH_GL_TEST_EPOXY LABELS gl)
+# Looks into the GL texture for what it keeps in memory.
+ferrolith_test(test_gl_texture_lifetime SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_gl_texture_lifetime.cpp
+  LIBS ferrolith_graphics_gl PkgConfig::FERROLITH_GL_TEST_SDL2 PkgConfig::FERROLITH_GL_TEST_EPOXY LABELS gl)

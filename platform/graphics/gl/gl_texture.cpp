@@ -99,13 +99,14 @@ HRESULT GlTexture::Create(std::shared_ptr<GlContext> context, UINT width, UINT h
     Level& level = created->levels_[i];
     level.Width = std::max(width >> i, 1u);
     level.Height = std::max(height >> i, 1u);
-    // Render targets live in GL only; others keep their texels to lock.
-    if (!created->IsRenderTarget()) level.Texels.assign(size_t{level.Width} * level.Height * TexelBytes(format), 0);
     level.Opaque = !HasAlpha(format);
+    // Storage only: a loader writes every level right away, and zeros for
+    // what nobody writes follow when the texture is first sampled.
     glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), static_cast<GLint>(glFormat->InternalFormat),
                  static_cast<GLsizei>(level.Width), static_cast<GLsizei>(level.Height), 0, glFormat->UploadFormat,
-                 glFormat->UploadType, created->IsRenderTarget() ? nullptr : level.Texels.data());
+                 glFormat->UploadType, nullptr);
   }
+  created->unwrittenLevels_ = !created->IsRenderTarget();
   if (glGetError() != GL_NO_ERROR) return D3DERR_OUTOFVIDEOMEMORY;
   texture = std::move(created);
   return D3D_OK;
@@ -140,6 +141,10 @@ HRESULT GlTexture::LockRect(UINT levelIndex, D3DLOCKED_RECT* locked, const RECT*
   if (r.left < 0 || r.top < 0 || r.left >= r.right || r.top >= r.bottom || r.right > whole.right ||
       r.bottom > whole.bottom)
     return D3DERR_INVALIDCALL;
+  if (level.Written)
+    ReadBack(levelIndex);
+  else
+    level.Texels.assign(LevelBytes(level), 0);
   const UINT texelBytes = TexelBytes(format_.Format);
   locked->Pitch = static_cast<int32_t>(level.Width * texelBytes);
   locked->pBits = level.Texels.data() + static_cast<size_t>(r.top) * locked->Pitch + size_t(r.left) * texelBytes;
@@ -153,6 +158,7 @@ HRESULT GlTexture::UnlockRect(UINT levelIndex) {
   Level& level = levels_[levelIndex];
   level.Locked = false;
   if (!level.ReadOnly) Upload(levelIndex);
+  level.Texels = {};
   return D3D_OK;
 }
 
@@ -162,15 +168,50 @@ bool GlTexture::IsOpaque() const {
   return std::all_of(levels_.begin(), levels_.end(), [](const Level& level) { return level.Opaque; });
 }
 
+size_t GlTexture::HeldTexelBytes() const {
+  size_t bytes = 0;
+  for (const Level& level : levels_) bytes += level.Texels.size();
+  return bytes;
+}
+
+size_t GlTexture::LevelBytes(const Level& level) const {
+  return size_t{level.Width} * level.Height * TexelBytes(format_.Format);
+}
+
+void GlTexture::ReadBack(UINT levelIndex) {
+  Level& level = levels_[levelIndex];
+  level.Texels.resize(LevelBytes(level));
+  UploadBinding binding(name_);
+  glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(levelIndex), format_.UploadFormat, format_.UploadType,
+                level.Texels.data());
+}
+
 void GlTexture::Upload(UINT levelIndex) {
   Level& level = levels_[levelIndex];
   level.Opaque = AllTexelsOpaque(format_.Format, level.Texels);
+  level.Written = true;
+  unwrittenLevels_ = std::any_of(levels_.begin(), levels_.end(), [](const Level& l) { return !l.Written; });
   UploadBinding binding(name_);
   glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(levelIndex), 0, 0, static_cast<GLsizei>(level.Width),
                   static_cast<GLsizei>(level.Height), format_.UploadFormat, format_.UploadType, level.Texels.data());
 }
 
+void GlTexture::WriteZerosToUnwrittenLevels() {
+  std::vector<BYTE> zeros;
+  for (UINT index = 0; index < levels_.size(); ++index) {
+    Level& level = levels_[index];
+    if (level.Written) continue;
+    // Levels shrink down the chain: the first one unwritten is the largest.
+    if (zeros.empty()) zeros.assign(LevelBytes(level), 0);
+    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(index), 0, 0, static_cast<GLsizei>(level.Width),
+                    static_cast<GLsizei>(level.Height), format_.UploadFormat, format_.UploadType, zeros.data());
+    level.Written = true;
+  }
+  unwrittenLevels_ = false;
+}
+
 void GlTexture::ApplySampler(const std::array<DWORD, D3DSAMP_COUNT>& sampler) {
+  if (unwrittenLevels_) WriteZerosToUnwrittenLevels();
   if (sampler == sampler_) return;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressMode(sampler[D3DSAMP_ADDRESSU])));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(AddressMode(sampler[D3DSAMP_ADDRESSV])));

@@ -1,8 +1,11 @@
-// gl_texture.h: textures and surfaces of the GL backend. Texels are kept in
-// memory per level (the managed pool's copy) and uploaded on UnlockRect,
+// gl_texture.h: textures and surfaces of the GL backend. GL holds the only
+// copy of the texels: a GL context is never lost, so nothing has to be
+// restored from memory of ours. A lock works on a copy of the level (read
+// back from GL, or zeros for a level never written) that UnlockRect uploads,
 // top row first, so texture coordinate v = 0 is the top of the picture, as
-// in Direct3D. Render-target textures are drawn into through a framebuffer
-// of their own and cannot be locked.
+// in Direct3D, and then lets go. A level never written reads as zeros; it
+// gets its zeros in GL only when it is first sampled. Render-target textures
+// are drawn into through a framebuffer of their own and cannot be locked.
 #pragma once
 
 #include <array>
@@ -34,9 +37,13 @@ class GlTexture final : public IDirect3DTexture9, public std::enable_shared_from
   // alpha); a render target with alpha is never known to be.
   bool IsOpaque() const;
 
-  // Brings GL's sampling parameters in line with a stage's sampler states.
-  // The texture must be bound to the active unit.
+  // Brings GL's sampling parameters in line with a stage's sampler states,
+  // and gives levels never written their zeros. The texture must be bound
+  // to the active unit.
   void ApplySampler(const std::array<DWORD, D3DSAMP_COUNT>& sampler);
+
+  // Bytes of texels held in memory of ours (only levels that are locked).
+  size_t HeldTexelBytes() const;
 
   // The framebuffer drawing into level 0, with the given depth renderbuffer
   // attached (0 for none). Render targets only.
@@ -45,20 +52,25 @@ class GlTexture final : public IDirect3DTexture9, public std::enable_shared_from
  private:
   struct Level {
     UINT Width = 0, Height = 0;
-    std::vector<BYTE> Texels;
+    std::vector<BYTE> Texels;  // only while locked
     bool Locked = false;
     bool ReadOnly = false;
-    bool Opaque = true;  // as last uploaded
+    bool Written = false;  // GL holds texels uploaded by us
+    bool Opaque = true;    // as last uploaded
   };
 
   GlTexture(std::shared_ptr<GlContext> context, const GlTextureFormat& format, DWORD usage);
+  size_t LevelBytes(const Level& level) const;
+  void ReadBack(UINT level);
   void Upload(UINT level);
+  void WriteZerosToUnwrittenLevels();
 
   std::shared_ptr<GlContext> context_;
   const GlTextureFormat& format_;
   DWORD usage_;
   GLuint name_ = 0;
   std::vector<Level> levels_;
+  bool unwrittenLevels_ = false;  // some level not yet given its texels in GL
   std::array<DWORD, D3DSAMP_COUNT> sampler_{};  // what GL has; zero = not yet set
   GLuint framebuffer_ = 0;
   GLuint attachedDepth_ = 0;
