@@ -2,13 +2,16 @@
 // with D3DX's defaults, and filling them from a function.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "d3dx_texture.h"
 #include "image_fixtures.h"
+#include "image_resample.h"
 #include "recording_device_fixture.h"
 
 namespace {
@@ -81,6 +84,29 @@ TEST(D3DXTextureLoading, DecodesEveryFormatTopRowFirstRoundedUpWithAFullChain) {
     const D3DCOLOR mixed = (DWORD((c.TopAlpha + 0xFF + 1) / 2) << 24) | 0x800080;
     EXPECT_TRUE(ColourNear(mixed, Texel(*texture, 1, 1, 0), c.Tolerance + 1));
     EXPECT_TRUE(ColourNear(mixed, Texel(*texture, 2, 0, 0), c.Tolerance + 1));
+  }
+}
+
+// Mip levels take a shortcut for the sides of power-of-two textures; it must
+// give Resample's bytes exactly, halves rounded up included.
+TEST(D3DXTextureLoading, HalfSizeGivesResamplesBytesForEverySide) {
+  const struct {
+    UINT Width, Height;
+  } sizes[] = {{8, 8}, {8, 1}, {1, 8}, {2, 2}, {1, 1}, {16, 4}, {6, 10}, {5, 3}, {7, 1}, {3, 4}};
+  std::mt19937 noise(20);
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.Width) + " x " + std::to_string(size.Height));
+    DecodedImage picture;
+    picture.Width = size.Width;
+    picture.Height = size.Height;
+    picture.HasAlpha = true;
+    for (UINT i = 0; i < size.Width * size.Height; ++i) picture.Texels.push_back(static_cast<D3DCOLOR>(noise()));
+    const DecodedImage half = HalfSize(picture);
+    const DecodedImage expected = Resample(picture, std::max(size.Width / 2, 1u), std::max(size.Height / 2, 1u));
+    EXPECT_EQ(half.Width, expected.Width);
+    EXPECT_EQ(half.Height, expected.Height);
+    EXPECT_TRUE(half.HasAlpha);
+    EXPECT_EQ(half.Texels, expected.Texels);
   }
 }
 

@@ -81,5 +81,31 @@ DecodedImage Resample(const DecodedImage& source, UINT width, UINT height) {
 }
 
 DecodedImage HalfSize(const DecodedImage& source) {
-  return Resample(source, std::max(source.Width / 2, 1u), std::max(source.Height / 2, 1u));
+  // An even side halves into pairs and a side of 1 stays: then every texel
+  // is the plain mean of one to four texels, which Resample's float weights
+  // of 1/2 compute exactly, rounding halves up. Integer sums give the same
+  // bytes many times faster; other sides take the general path.
+  const auto pairs = [](UINT side) { return side % 2 == 0 || side == 1; };
+  if (!pairs(source.Width) || !pairs(source.Height))
+    return Resample(source, std::max(source.Width / 2, 1u), std::max(source.Height / 2, 1u));
+  const UINT stepX = source.Width > 1 ? 2 : 1, stepY = source.Height > 1 ? 2 : 1;
+  const UINT count = stepX * stepY;
+  DecodedImage result;
+  result.Width = source.Width / stepX;
+  result.Height = source.Height / stepY;
+  result.HasAlpha = source.HasAlpha;
+  result.Texels.resize(size_t{result.Width} * result.Height);
+  for (UINT y = 0; y < result.Height; ++y)
+    for (UINT x = 0; x < result.Width; ++x) {
+      std::array<UINT, 4> sum{};
+      for (UINT dy = 0; dy < stepY; ++dy)
+        for (UINT dx = 0; dx < stepX; ++dx) {
+          const D3DCOLOR c = source.At(x * stepX + dx, y * stepY + dy);
+          for (int i = 0; i < 4; ++i) sum[i] += (c >> (24 - 8 * i)) & 0xFF;
+        }
+      D3DCOLOR packed = 0;
+      for (const UINT channel : sum) packed = packed << 8 | (channel + count / 2) / count;
+      result.At(x, y) = packed;
+    }
+  return result;
 }
