@@ -117,9 +117,10 @@ TEST_F(GlTextureLifetime, LevelsNobodyWroteReadAsZerosAndAPartialLockKeepsTheRes
   EXPECT_EQ(LockedBytes(*texture, 0), expected);
   EXPECT_EQ(LockedBytes(*texture, 1), std::vector<BYTE>(2 * 2 * 4, 0));
 
-  // A second partial lock reads the first one's texel back before writing.
+  // A second partial lock reads the first one's texel back before writing,
+  // also when it discards: only its own rectangle is promised to be written.
   const RECT other{3, 0, 4, 1};
-  ASSERT_EQ(texture->LockRect(0, &locked, &other, 0), D3D_OK);
+  ASSERT_EQ(texture->LockRect(0, &locked, &other, D3DLOCK_DISCARD), D3D_OK);
   *static_cast<D3DCOLOR*>(locked.pBits) = 0x80FF0000;
   ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
   const D3DCOLOR red = 0x80FF0000;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 #include "d3d9_formats.h"
 #include "image_decode.h"
@@ -39,7 +40,8 @@ HRESULT WriteLevel(IDirect3DTexture9& texture, UINT level, const DecodedImage& i
   const UINT bytes = TexelBytes(desc.Format);
   if (bytes == 0 || desc.Width != image.Width || desc.Height != image.Height) return D3DERR_INVALIDCALL;
   D3DLOCKED_RECT locked{};
-  result = texture.LockRect(level, &locked, nullptr, 0);
+  // Every texel is written below.
+  result = texture.LockRect(level, &locked, nullptr, D3DLOCK_DISCARD);
   if (FAILED(result)) return result;
   for (UINT y = 0; y < image.Height; ++y) {
     BYTE* row = static_cast<BYTE*>(locked.pBits) + size_t(y) * size_t(locked.Pitch);
@@ -52,7 +54,7 @@ HRESULT WriteLevel(IDirect3DTexture9& texture, UINT level, const DecodedImage& i
 }
 
 // The picture at the texture's size: scaled, or cropped and padded.
-DecodedImage FitPicture(const DecodedImage& picture, UINT width, UINT height, DWORD filter) {
+DecodedImage FitPicture(DecodedImage picture, UINT width, UINT height, DWORD filter) {
   if (picture.Width == width && picture.Height == height) return picture;
   if (filter != D3DX_FILTER_NONE) return Resample(picture, width, height);
   DecodedImage fitted;
@@ -109,7 +111,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(const std::shared_ptr<IDirect3DDevic
   std::shared_ptr<IDirect3DTexture9> created;
   result = device->CreateTexture(width, height, mipLevels, usage, format, pool, created);
   if (FAILED(result)) return result;
-  DecodedImage level = FitPicture(picture, width, height, filter);
+  DecodedImage level = FitPicture(std::move(picture), width, height, filter);
   const UINT levels = created->GetLevelCount();
   for (UINT index = 0; index < levels; ++index) {
     if (index > 0) level = HalfSize(level);

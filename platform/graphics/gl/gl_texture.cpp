@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <span>
 
 #include "d3d9_formats.h"
 
@@ -48,7 +49,7 @@ bool HasAlpha(D3DFORMAT format) {
 
 // Whether every texel of a level holds full alpha, read from the words as
 // Direct3D lays them out.
-bool AllTexelsOpaque(D3DFORMAT format, const std::vector<BYTE>& texels) {
+bool AllTexelsOpaque(D3DFORMAT format, std::span<const BYTE> texels) {
   const auto every16 = [&texels](uint16_t mask) {
     for (size_t i = 0; i + 1 < texels.size(); i += 2)
       if ((static_cast<uint16_t>(texels[i] | texels[i + 1] << 8) & mask) != mask) return false;
@@ -141,13 +142,19 @@ HRESULT GlTexture::LockRect(UINT levelIndex, D3DLOCKED_RECT* locked, const RECT*
   if (r.left < 0 || r.top < 0 || r.left >= r.right || r.top >= r.bottom || r.right > whole.right ||
       r.bottom > whole.bottom)
     return D3DERR_INVALIDCALL;
-  if (level.Written)
-    ReadBack(levelIndex);
-  else
-    level.Texels.assign(LevelBytes(level), 0);
+  // Discarding the whole level promises that every texel gets written:
+  // nothing to fetch first.
+  const bool wholeLevel = r.left == 0 && r.top == 0 && r.right == whole.right && r.bottom == whole.bottom;
+  level.Texels.reset(new BYTE[LevelBytes(level)]);
+  if (!(wholeLevel && (flags & D3DLOCK_DISCARD))) {
+    if (level.Written)
+      ReadBack(levelIndex);
+    else
+      std::fill_n(level.Texels.get(), LevelBytes(level), BYTE{0});
+  }
   const UINT texelBytes = TexelBytes(format_.Format);
   locked->Pitch = static_cast<int32_t>(level.Width * texelBytes);
-  locked->pBits = level.Texels.data() + static_cast<size_t>(r.top) * locked->Pitch + size_t(r.left) * texelBytes;
+  locked->pBits = level.Texels.get() + static_cast<size_t>(r.top) * locked->Pitch + size_t(r.left) * texelBytes;
   level.Locked = true;
   level.ReadOnly = (flags & D3DLOCK_READONLY) != 0;
   return D3D_OK;
@@ -158,7 +165,7 @@ HRESULT GlTexture::UnlockRect(UINT levelIndex) {
   Level& level = levels_[levelIndex];
   level.Locked = false;
   if (!level.ReadOnly) Upload(levelIndex);
-  level.Texels = {};
+  level.Texels.reset();
   return D3D_OK;
 }
 
@@ -170,7 +177,8 @@ bool GlTexture::IsOpaque() const {
 
 size_t GlTexture::HeldTexelBytes() const {
   size_t bytes = 0;
-  for (const Level& level : levels_) bytes += level.Texels.size();
+  for (const Level& level : levels_)
+    if (level.Texels) bytes += LevelBytes(level);
   return bytes;
 }
 
@@ -179,21 +187,19 @@ size_t GlTexture::LevelBytes(const Level& level) const {
 }
 
 void GlTexture::ReadBack(UINT levelIndex) {
-  Level& level = levels_[levelIndex];
-  level.Texels.resize(LevelBytes(level));
   UploadBinding binding(name_);
   glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(levelIndex), format_.UploadFormat, format_.UploadType,
-                level.Texels.data());
+                levels_[levelIndex].Texels.get());
 }
 
 void GlTexture::Upload(UINT levelIndex) {
   Level& level = levels_[levelIndex];
-  level.Opaque = AllTexelsOpaque(format_.Format, level.Texels);
+  level.Opaque = AllTexelsOpaque(format_.Format, {level.Texels.get(), LevelBytes(level)});
   level.Written = true;
   unwrittenLevels_ = std::any_of(levels_.begin(), levels_.end(), [](const Level& l) { return !l.Written; });
   UploadBinding binding(name_);
   glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(levelIndex), 0, 0, static_cast<GLsizei>(level.Width),
-                  static_cast<GLsizei>(level.Height), format_.UploadFormat, format_.UploadType, level.Texels.data());
+                  static_cast<GLsizei>(level.Height), format_.UploadFormat, format_.UploadType, level.Texels.get());
 }
 
 void GlTexture::WriteZerosToUnwrittenLevels() {

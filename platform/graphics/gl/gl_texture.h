@@ -1,7 +1,8 @@
 // gl_texture.h: textures and surfaces of the GL backend. GL holds the only
 // copy of the texels: a GL context is never lost, so nothing has to be
 // restored from memory of ours. A lock works on a copy of the level (read
-// back from GL, or zeros for a level never written) that UnlockRect uploads,
+// back from GL, zeros for a level never written, or left as it comes under
+// D3DLOCK_DISCARD, whose caller writes every texel) that UnlockRect uploads,
 // top row first, so texture coordinate v = 0 is the top of the picture, as
 // in Direct3D, and then lets go. A level never written reads as zeros; it
 // gets its zeros in GL only when it is first sampled. Render-target textures
@@ -52,7 +53,7 @@ class GlTexture final : public IDirect3DTexture9, public std::enable_shared_from
  private:
   struct Level {
     UINT Width = 0, Height = 0;
-    std::vector<BYTE> Texels;  // only while locked
+    std::unique_ptr<BYTE[]> Texels;  // only while locked
     bool Locked = false;
     bool ReadOnly = false;
     bool Written = false;  // GL holds texels uploaded by us
