@@ -45,8 +45,14 @@ HRESULT WriteLevel(IDirect3DTexture9& texture, UINT level, const DecodedImage& i
   if (FAILED(result)) return result;
   for (UINT y = 0; y < image.Height; ++y) {
     BYTE* row = static_cast<BYTE*>(locked.pBits) + size_t(y) * size_t(locked.Pitch);
+    const D3DCOLOR* source = &image.Texels[size_t{y} * image.Width];
+    // Decoded texels are A8R8G8B8 words already: whole rows copy as they are.
+    if (desc.Format == D3DFMT_A8R8G8B8) {
+      std::memcpy(row, source, size_t{image.Width} * sizeof(D3DCOLOR));
+      continue;
+    }
     for (UINT x = 0; x < image.Width; ++x) {
-      const DWORD texel = PackTexel(desc.Format, image.At(x, y));
+      const DWORD texel = PackTexel(desc.Format, source[x]);
       std::memcpy(row + size_t{x} * bytes, &texel, bytes);  // little-endian: the low bytes are the texel
     }
   }
