@@ -45,6 +45,11 @@ class GlDeviceTest : public ::testing::Test {
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     direct3d_ = CreateOpenGLDirect3D9();
     if (!direct3d_) return;
+    // The planes the show's window asks for, so the back buffer is the
+    // window here as it is in the show.
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     window_ = SDL_CreateWindow("gl test", 0, 0, TargetSize, TargetSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window_) return;
     D3DPRESENT_PARAMETERS params = Parameters();

@@ -14,3 +14,5 @@ ferrolith_test(test_gl_fast_paths SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_gl_fast
 # Looks into the GL texture for what it keeps in memory.
 ferrolith_test(test_gl_texture_lifetime SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_gl_texture_lifetime.cpp
   LIBS ferrolith_graphics_gl PkgConfig::FERROLITH_GL_TEST_SDL2 PkgConfig::FERROLITH_GL_TEST_EPOXY LABELS gl)
+ferrolith_test(test_gl_present SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_gl_present.cpp
+  LIBS ferrolith_graphics_gl PkgConfig::FERROLITH_GL_TEST_SDL2 PkgConfig::FERROLITH_GL_TEST_EPOXY LABELS gl)

@@ -1,5 +1,6 @@
-// gl_context.cpp: SDL video reference counting, 3.3 core context creation
-// and the capability probe behind GetDeviceCaps.
+// gl_context.cpp: SDL video reference counting, 3.3 core context creation,
+// the window framebuffer's format and the capability probe behind
+// GetDeviceCaps.
 #include "gl_context.h"
 
 #include <SDL.h>
@@ -42,6 +43,31 @@ GlLimits ReadLimits() {
   return limits;
 }
 
+// 0 for a plane the window does not have (asking its size would be an error).
+GLint WindowAttachmentBits(GLenum attachment, GLenum bits) {
+  GLint type = GL_NONE, value = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+  if (type != GL_NONE) glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, bits, &value);
+  return value;
+}
+
+GlWindowFormat ReadWindowFormat() {
+  GlWindowFormat format;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint drawBuffer = GL_BACK;
+  glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+  format.DrawBuffer = static_cast<unsigned>(drawBuffer);
+  const GLenum colour = drawBuffer == GL_FRONT ? GL_FRONT_LEFT : GL_BACK_LEFT;
+  format.Red = WindowAttachmentBits(colour, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE);
+  format.Green = WindowAttachmentBits(colour, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE);
+  format.Blue = WindowAttachmentBits(colour, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE);
+  format.Alpha = WindowAttachmentBits(colour, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE);
+  format.Depth = WindowAttachmentBits(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+  format.Stencil = WindowAttachmentBits(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
+  format.ClipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+  return format;
+}
+
 // Makes a context on the window and leaves it current; null if unusable.
 SDL_GLContext CreateUsableContext(SDL_Window* window) {
   RequestCoreContext();
@@ -56,14 +82,16 @@ SDL_GLContext CreateUsableContext(SDL_Window* window) {
 
 }  // namespace
 
-GlContext::GlContext(std::shared_ptr<SdlVideo> video, SDL_Window* window, void* context, GlLimits limits)
-    : video_(std::move(video)), window_(window), context_(context), limits_(limits) {}
+GlContext::GlContext(std::shared_ptr<SdlVideo> video, SDL_Window* window, void* context, GlLimits limits,
+                     GlWindowFormat windowFormat)
+    : video_(std::move(video)), window_(window), context_(context), limits_(limits), windowFormat_(windowFormat) {}
 
 std::shared_ptr<GlContext> GlContext::Create(std::shared_ptr<SdlVideo> video, SDL_Window* window) {
   if (!video || !window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return nullptr;
   SDL_GLContext context = CreateUsableContext(window);
   if (!context) return nullptr;
-  return std::shared_ptr<GlContext>(new GlContext(std::move(video), window, context, ReadLimits()));
+  return std::shared_ptr<GlContext>(
+      new GlContext(std::move(video), window, context, ReadLimits(), ReadWindowFormat()));
 }
 
 GlContext::~GlContext() {

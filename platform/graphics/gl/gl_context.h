@@ -29,6 +29,14 @@ class SdlVideo {
   SdlVideo() = default;
 };
 
+// The window's own framebuffer as the context got it, and whether the
+// context can turn the picture upside down in rasterisation itself.
+struct GlWindowFormat {
+  int Red = 0, Green = 0, Blue = 0, Alpha = 0, Depth = 0, Stencil = 0;
+  unsigned DrawBuffer = 0;  // the buffer drawing goes to: GL_BACK, or GL_FRONT when single-buffered
+  bool ClipControl = false;  // glClipControl: a flip that keeps the fill rule and the winding
+};
+
 class GlContext {
  public:
   // A 3.3 core context on the window, made current. Null (and nothing left
@@ -41,14 +49,17 @@ class GlContext {
 
   SDL_Window* Window() const { return window_; }
   const GlLimits& Limits() const { return limits_; }
+  const GlWindowFormat& WindowFormat() const { return windowFormat_; }
 
  private:
-  GlContext(std::shared_ptr<SdlVideo> video, SDL_Window* window, void* context, GlLimits limits);
+  GlContext(std::shared_ptr<SdlVideo> video, SDL_Window* window, void* context, GlLimits limits,
+            GlWindowFormat windowFormat);
 
   std::shared_ptr<SdlVideo> video_;
   SDL_Window* window_;
   void* context_;
   GlLimits limits_;
+  GlWindowFormat windowFormat_;
 };
 
 // Limits of the GL the backend would get, from a throwaway hidden window and

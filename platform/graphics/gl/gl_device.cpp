@@ -13,9 +13,23 @@
 
 namespace {
 
-// Every target is stored top row first; present stores it the other way up
-// into the window.
+// A back buffer of its own is stored top row first, like every target;
+// present stores it the other way up into the window.
 constexpr GLenum BackBufferStore(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 ? GL_RGBA8 : GL_RGB8; }
+
+bool Is24BitDepth(const GlDepthFormat& depth) {
+  return depth.InternalFormat == GL_DEPTH24_STENCIL8 || depth.InternalFormat == GL_DEPTH_COMPONENT24;
+}
+
+// The window holds the back buffer only where nothing can tell the
+// difference: eight-bit colour planes whose alpha reads 1 as an alpha-less
+// store's does, the same 24-bit depth steps, and stencil planes for depth
+// to move between the window and the shared renderbuffer.
+bool WindowCanHold(const GlWindowFormat& window, D3DFORMAT backBufferFormat, const GlDepthFormat* depth) {
+  if (!window.ClipControl || BackBufferStore(backBufferFormat) != GL_RGB8) return false;
+  if (window.Red != 8 || window.Green != 8 || window.Blue != 8 || window.Alpha != 0) return false;
+  return !depth || (Is24BitDepth(*depth) && window.Depth == 24 && window.Stencil == 8);
+}
 
 }  // namespace
 
@@ -64,6 +78,7 @@ void GlDevice::ReleaseBackBuffer() {
   glDeleteRenderbuffers(1, &depthBuffer_);
   backFramebuffer_ = backColour_ = depthBuffer_ = 0;
   depthAttachment_ = GL_NONE;
+  logicalStencil_ = false;
   depthWidth_ = depthHeight_ = 0;
   targetBound_ = false;
 }
@@ -87,6 +102,10 @@ HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
     return D3DERR_INVALIDCALL;
 
   ReleaseBackBuffer();
+  windowCanHoldBackBuffer_ = WindowCanHold(context_->WindowFormat(), params->BackBufferFormat, depth);
+  // Depth moves between the window and the renderbuffer by blits, which
+  // want the window's exact format on both sides.
+  const GlDepthFormat* store = depth && windowCanHoldBackBuffer_ ? FindDepthFormat(D3DFMT_D24S8) : depth;
   glGenFramebuffers(1, &backFramebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
   glGenRenderbuffers(1, &backColour_);
@@ -96,9 +115,10 @@ HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
   if (depth) {
     glGenRenderbuffers(1, &depthBuffer_);
     glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
-    glRenderbufferStorage(GL_RENDERBUFFER, depth->InternalFormat, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, depth->Attachment, GL_RENDERBUFFER, depthBuffer_);
-    depthAttachment_ = depth->Attachment;
+    glRenderbufferStorage(GL_RENDERBUFFER, store->InternalFormat, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, store->Attachment, GL_RENDERBUFFER, depthBuffer_);
+    depthAttachment_ = store->Attachment;
+    logicalStencil_ = depth->Attachment == GL_DEPTH_STENCIL_ATTACHMENT;
     depthWidth_ = params->BackBufferWidth;
     depthHeight_ = params->BackBufferHeight;
   }
@@ -125,6 +145,11 @@ HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
   State_.SetDefaults(params->EnableAutoDepthStencil != FALSE);
   inScene_ = false;
   pendingDepthClear_ = {};
+  depthHome_ = DepthStore::Shared;
+  windowNeedsClear_ = true;
+  presented_ = false;
+  targetWidth_ = targetHeight_ = 0;
+  ChooseBackBufferHome();
   stateCache_.Forget();
   boundVertices_ = {};
   boundTexture_.reset();
@@ -154,18 +179,39 @@ HRESULT GlDevice::EndScene() {
   return D3D_OK;
 }
 
-HRESULT GlDevice::Present() {
+void GlDevice::ChooseBackBufferHome() {
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(context_->Window(), &width, &height);
-  const GLint w = static_cast<GLint>(params_.BackBufferWidth), h = static_cast<GLint>(params_.BackBufferHeight);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  // The blit's colour writes obey the colour mask.
-  stateCache_.ApplyForClear();
-  glBlitFramebuffer(0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
-                    (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
-  SDL_GL_SwapWindow(context_->Window());
+  windowIsBackBuffer_ = windowCanHoldBackBuffer_ && static_cast<UINT>(width) == params_.BackBufferWidth &&
+                        static_cast<UINT>(height) == params_.BackBufferHeight;
   targetBound_ = false;
+}
+
+HRESULT GlDevice::Present() {
+  if (windowIsBackBuffer_) {
+    // A frame that never drew into the back buffer shows black rather than
+    // whatever the swap left behind.
+    if (windowNeedsClear_) ClearWindow();
+    // The window's depth planes do not outlive the swap; Direct3D's depth
+    // buffer does.
+    if (depthHome_ == DepthStore::Window && !ReplacesDepthBuffer(pendingDepthClear_.Mask))
+      CopyDepth(DepthStore::Window, DepthStore::Shared);
+    depthHome_ = DepthStore::Shared;
+  } else {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(context_->Window(), &width, &height);
+    const GLint w = static_cast<GLint>(params_.BackBufferWidth), h = static_cast<GLint>(params_.BackBufferHeight);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // The blit's colour writes obey the colour mask.
+    stateCache_.ApplyForClear();
+    glBlitFramebuffer(0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                      (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
+  }
+  SDL_GL_SwapWindow(context_->Window());
+  presented_ = true;
+  windowNeedsClear_ = true;
+  ChooseBackBufferHome();
   return D3D_OK;
 }
 
@@ -173,16 +219,48 @@ bool GlDevice::TargetHasDepth() const {
   return depthBuffer_ && targetWidth_ <= depthWidth_ && targetHeight_ <= depthHeight_;
 }
 
+GlDevice::DepthStore GlDevice::TargetDepthStore() const {
+  return !target_->Texture() && windowIsBackBuffer_ ? DepthStore::Window : DepthStore::Shared;
+}
+
+bool GlDevice::ReplacesDepthBuffer(GLbitfield mask) const {
+  return (mask & GL_DEPTH_BUFFER_BIT) && (!logicalStencil_ || (mask & GL_STENCIL_BUFFER_BIT));
+}
+
+void GlDevice::CopyDepth(DepthStore from, DepthStore to) {
+  const GLint w = static_cast<GLint>(depthWidth_), h = static_cast<GLint>(depthHeight_);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, StoreFramebuffer(from));
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, StoreFramebuffer(to));
+  stateCache_.ApplyForClear();
+  // The window stores its bottom row first, the renderbuffer its top row.
+  glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+  targetBound_ = false;
+}
+
+void GlDevice::UseClipOrigin(GLenum origin) {
+  if (origin == clipOrigin_) return;
+  glClipControl(origin, GL_NEGATIVE_ONE_TO_ONE);
+  // Point sprites take their origin in window coordinates, which the clip
+  // origin does not turn: their top must follow the picture's.
+  glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, origin);
+  clipOrigin_ = origin;
+}
+
 void GlDevice::BindTarget() {
   if (targetBound_) return;
   const D3DSURFACE_DESC& desc = target_->Desc();
+  const bool toWindow = TargetDepthStore() == DepthStore::Window;
   if (target_->Texture()) {
-    // The automatic depth buffer serves every target it is large enough for.
+    // The shared depth renderbuffer serves every target it is large enough for.
     const bool depthFits = depthBuffer_ && desc.Width <= depthWidth_ && desc.Height <= depthHeight_;
     target_->Texture()->Framebuffer(depthFits ? depthBuffer_ : 0, depthAttachment_);
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, toWindow ? 0 : backFramebuffer_);
   }
+  // Targets of our own store their top row first, as GL's lower side; the
+  // window shows its lower side at the bottom, so the picture is turned
+  // there. Drawing into a target of our own never needs the clip control.
+  UseClipOrigin(toWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT);
   if (desc.Width != targetWidth_ || desc.Height != targetHeight_) {
     targetWidth_ = desc.Width;
     targetHeight_ = desc.Height;
@@ -190,10 +268,31 @@ void GlDevice::BindTarget() {
     Stamp(UniformGroup::Target);
   }
   targetBound_ = true;
+  if (!toWindow) return;
+  presented_ = false;
+  if (windowNeedsClear_) ClearWindow();
 }
 
-void GlDevice::ApplyPendingDepthClear() {
-  if (!pendingDepthClear_.Mask || !TargetHasDepth()) return;
+void GlDevice::ClearWindow() {
+  // The swap left the window undefined; black is what a letterboxed frame
+  // shows wherever it draws nothing (the bars above all).
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  stateCache_.ApplyForClear();
+  glClear(GL_COLOR_BUFFER_BIT);
+  windowNeedsClear_ = false;
+}
+
+void GlDevice::PrepareDepth() {
+  const DepthStore here = TargetDepthStore();
+  if (here != depthHome_) {
+    if (!ReplacesDepthBuffer(pendingDepthClear_.Mask)) {
+      CopyDepth(depthHome_, here);
+      BindTarget();
+    }
+    depthHome_ = here;
+  }
+  if (!pendingDepthClear_.Mask) return;
   glClearDepth(pendingDepthClear_.Depth);
   glClearStencil(pendingDepthClear_.Stencil);
   stateCache_.ApplyForClear();
@@ -205,36 +304,43 @@ HRESULT GlDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR co
   const DWORD known = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
   if (flags == 0 || (flags & ~known) || (count && !rects)) return D3DERR_INVALIDCALL;
   BindTarget();
-  if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !TargetHasDepth()) return D3DERR_INVALIDCALL;
+  const GLbitfield depthMask = ((flags & D3DCLEAR_ZBUFFER) ? GL_DEPTH_BUFFER_BIT : 0) |
+                               ((flags & D3DCLEAR_STENCIL) ? GL_STENCIL_BUFFER_BIT : 0);
+  if (depthMask && !TargetHasDepth()) return D3DERR_INVALIDCALL;
   if (count == 0 && !(flags & D3DCLEAR_TARGET)) {
     DepthClear& pending = pendingDepthClear_;
     if (flags & D3DCLEAR_ZBUFFER) pending.Depth = std::clamp(z, 0.0f, 1.0f);
     if (flags & D3DCLEAR_STENCIL) pending.Stencil = static_cast<GLint>(stencil);
-    pending.Mask |= ((flags & D3DCLEAR_ZBUFFER) ? GL_DEPTH_BUFFER_BIT : 0) |
-                    ((flags & D3DCLEAR_STENCIL) ? GL_STENCIL_BUFFER_BIT : 0);
+    pending.Mask |= depthMask;
     return D3D_OK;
   }
-  ApplyPendingDepthClear();
-  GLbitfield mask = 0;
+  GLbitfield mask = depthMask;
+  if (depthMask && count == 0 && ReplacesDepthBuffer(depthMask | pendingDepthClear_.Mask)) {
+    // Nothing of the old depth content survives, so none is moved here
+    // first: the clear joins the deferred one that PrepareDepth does.
+    DepthClear& pending = pendingDepthClear_;
+    if (flags & D3DCLEAR_ZBUFFER) pending.Depth = std::clamp(z, 0.0f, 1.0f);
+    if (flags & D3DCLEAR_STENCIL) pending.Stencil = static_cast<GLint>(stencil);
+    pending.Mask |= depthMask;
+    mask = 0;
+  }
+  if (depthMask) PrepareDepth();
   if (flags & D3DCLEAR_TARGET) {
     const D3DXCOLOR c(color);
     glClearColor(c.r, c.g, c.b, c.a);
     mask |= GL_COLOR_BUFFER_BIT;
   }
-  if (flags & D3DCLEAR_ZBUFFER) {
-    glClearDepth(std::clamp(z, 0.0f, 1.0f));
-    mask |= GL_DEPTH_BUFFER_BIT;
-  }
-  if (flags & D3DCLEAR_STENCIL) {
-    glClearStencil(static_cast<GLint>(stencil));
-    mask |= GL_STENCIL_BUFFER_BIT;
-  }
+  if (mask & GL_DEPTH_BUFFER_BIT) glClearDepth(std::clamp(z, 0.0f, 1.0f));
+  if (mask & GL_STENCIL_BUFFER_BIT) glClearStencil(static_cast<GLint>(stencil));
+  if (!mask) return D3D_OK;
   stateCache_.ApplyForClear();
   if (count == 0) {
     glClear(mask);
     return D3D_OK;
   }
-  // Rows are stored top first, so Direct3D's rectangles are GL's scissors.
+  // Direct3D's rectangles count rows from the top: so does a target of our
+  // own, the window from the bottom.
+  const bool fromBottom = TargetDepthStore() == DepthStore::Window;
   glEnable(GL_SCISSOR_TEST);
   for (DWORD i = 0; i < count; ++i) {
     const RECT& r = rects[i];
@@ -242,7 +348,7 @@ HRESULT GlDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR co
     const int32_t right = std::min(r.right, static_cast<int32_t>(targetWidth_));
     const int32_t bottom = std::min(r.bottom, static_cast<int32_t>(targetHeight_));
     if (right <= left || bottom <= top) continue;
-    glScissor(left, top, right - left, bottom - top);
+    glScissor(left, fromBottom ? static_cast<int32_t>(targetHeight_) - bottom : top, right - left, bottom - top);
     glClear(mask);
   }
   glDisable(GL_SCISSOR_TEST);
@@ -381,10 +487,21 @@ BOOL GlDevice::ShowCursor(BOOL show) {
 HRESULT GlDevice::ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) {
   const UINT w = params_.BackBufferWidth, h = params_.BackBufferHeight;
   pixels.assign(size_t{w} * h, 0);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
-  // The store is top row first already; BGRA words are A8R8G8B8.
+  if (windowIsBackBuffer_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // After a swap the finished frame is the front buffer.
+    glReadBuffer(presented_ ? GL_FRONT : static_cast<GLenum>(context_->WindowFormat().DrawBuffer));
+  } else {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
+  }
+  // BGRA words are A8R8G8B8.
   glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                pixels.data());
+  // A store of our own is top row first already; the window bottom row first.
+  if (windowIsBackBuffer_)
+    for (UINT top = 0, bottom = h; top + 1 < bottom; ++top, --bottom)
+      std::swap_ranges(pixels.begin() + ptrdiff_t{top} * w, pixels.begin() + ptrdiff_t{top + 1} * w,
+                       pixels.begin() + ptrdiff_t{bottom - 1} * w);
   targetBound_ = false;
   if (width) *width = w;
   if (height) *height = h;

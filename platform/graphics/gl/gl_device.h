@@ -3,10 +3,13 @@
 // cache, by key), uniform uploads (only groups whose state changed), GL
 // pipeline state (only what differs) and the vertex array set-up.
 //
-// Every render target, the back buffer included, is a framebuffer object
-// stored top row first, as Direct3D addresses it; Present blits the back
-// buffer to the window upside down. Spot lights are lit as point lights;
-// texture stages 1 and up are not emulated; specular lighting is not drawn.
+// Render-target textures are framebuffer objects stored top row first, as
+// Direct3D addresses them. The back buffer is drawn straight into the
+// window, turned upside down by the clip origin (which keeps the fill rule
+// and the winding), when the window's planes match it and it has the back
+// buffer's size; otherwise it is a framebuffer object that Present blits to
+// the window upside down. Spot lights are lit as point lights; texture
+// stages 1 and up are not emulated; specular lighting is not drawn.
 #pragma once
 
 #include <memory>
@@ -87,13 +90,28 @@ class GlDevice final : public D3D9DeviceBase {
     friend bool operator==(const BoundVertices&, const BoundVertices&) = default;
   };
 
+  // Direct3D's one depth buffer lives in one of two stores: the window's
+  // own planes while the back buffer is the window, or a renderbuffer that
+  // render-target textures (and a back buffer of its own) attach.
+  enum class DepthStore : uint8_t { Window, Shared };
+
   void Stamp(UniformGroup group) { versions_[static_cast<size_t>(group)] = ++versionClock_; }
   void StampAll();
   void ReleaseBackBuffer();
+  // Draws this frame straight into the window when it can hold the back buffer.
+  void ChooseBackBufferHome();
   bool TargetHasDepth() const;
+  DepthStore TargetDepthStore() const;
+  GLuint StoreFramebuffer(DepthStore store) const { return store == DepthStore::Window ? 0 : backFramebuffer_; }
+  // A clear with this mask leaves nothing of the depth buffer's old content.
+  bool ReplacesDepthBuffer(GLbitfield mask) const;
+  void CopyDepth(DepthStore from, DepthStore to);
   void BindTarget();
-  // Runs a deferred depth/stencil clear on the bound target, if one waits.
-  void ApplyPendingDepthClear();
+  void UseClipOrigin(GLenum origin);
+  void ClearWindow();
+  // Makes the bound target's depth store hold the depth buffer's content:
+  // moved over from the other store, and a deferred clear done there.
+  void PrepareDepth();
   void BindTexture();
   // The bound stage-0 texture, as sampled now, has alpha 1 everywhere.
   bool TextureIsOpaque() const;
@@ -104,12 +122,21 @@ class GlDevice final : public D3D9DeviceBase {
   D3DPRESENT_PARAMETERS params_{};
   bool inScene_ = false;
 
-  // The back buffer and the automatic depth buffer all targets share.
+  // The back buffer of its own (used when the window cannot hold it) and
+  // the depth renderbuffer that it and every render-target texture attach.
   GLuint backFramebuffer_ = 0, backColour_ = 0;
   GLuint depthBuffer_ = 0;
   GLenum depthAttachment_ = GL_NONE;
+  bool logicalStencil_ = false;  // the Direct3D depth format has stencil planes
   UINT depthWidth_ = 0, depthHeight_ = 0;
   std::shared_ptr<GlSurface> backBufferSurface_;
+
+  bool windowCanHoldBackBuffer_ = false;  // planes and clip control allow it, size aside
+  bool windowIsBackBuffer_ = false;       // this frame draws into the window
+  bool windowNeedsClear_ = false;         // the window's content is undefined since the last swap
+  bool presented_ = false;                // the window shows a finished frame: read the front buffer
+  DepthStore depthHome_ = DepthStore::Shared;
+  GLenum clipOrigin_ = GL_LOWER_LEFT;
 
   std::shared_ptr<GlSurface> target_;
   bool targetBound_ = false;

@@ -56,7 +56,6 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
   if (State_.PixelShader && !shader) return D3DERR_INVALIDCALL;
 
   BindTarget();
-  ApplyPendingDepthClear();
   const ActiveLights lights = CollectActiveLights(State_);
   const ProgramKey key = MakeProgramKey(State_, lights, type, shader ? shader->Id() : 0);
   GlProgram& program = programs_.Find(key, shader.get());
@@ -68,7 +67,14 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
   const DrawContext context{State_, lights, targetWidth_, targetHeight_, context_->Limits().MaxPointSize};
   UploadUniforms(program.Locations, context, versions_, program.Uploaded);
   BindTexture();
-  stateCache_.Apply(RasterStateFor(State_, SourceAlphaIsOne(key, State_, TextureIsOpaque())));
+  GlRasterState raster = RasterStateFor(State_, SourceAlphaIsOne(key, State_, TextureIsOpaque()));
+  // Without Direct3D's depth buffer (or its stencil planes) nothing is
+  // tested, as when GL has no such attachment: the window's own planes must
+  // not take part.
+  if (!TargetHasDepth()) raster.DepthTest = false;
+  if (!TargetHasDepth() || !logicalStencil_) raster.Stencil = false;
+  if (raster.DepthTest || raster.Stencil) PrepareDepth();
+  stateCache_.Apply(raster);
 
   const BoundVertices vertices{buffer, base, static_cast<GLsizei>(stride), State_.FVF,
                                State_.StageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF};

@@ -1,0 +1,168 @@
+// test_gl_present.cpp: the back buffer drawn straight into the window, or
+// into a framebuffer of its own when the sizes differ: rows read back top
+// first before and after Present, a frame starts black wherever it draws
+// nothing (the letterbox bars), and Direct3D's one depth buffer outlives
+// the swap and follows the drawing between the window and render targets.
+#include <epoxy/gl.h>
+
+#include "gl_device_fixture.h"
+
+namespace {
+
+constexpr D3DCOLOR Black = 0xFF000000;
+
+struct BackBufferCase {
+  const char* name;
+  UINT width, height;
+  bool window;  // drawn into the window itself
+};
+
+}  // namespace
+
+class GlPresent : public GlDeviceTest {
+ protected:
+  std::vector<D3DCOLOR> ReadBackOf(UINT width, UINT height) {
+    std::vector<D3DCOLOR> pixels;
+    UINT w = 0, h = 0;
+    EXPECT_EQ(Device().ReadBackBuffer(pixels, &w, &h), D3D_OK);
+    EXPECT_EQ(w, width);
+    EXPECT_EQ(h, height);
+    pixels.resize(size_t{width} * height);
+    return pixels;
+  }
+
+  void PresentFrame() {
+    ASSERT_EQ(Device().EndScene(), D3D_OK);
+    ASSERT_EQ(Device().Present(), D3D_OK);
+    ASSERT_EQ(Device().BeginScene(), D3D_OK);
+  }
+
+  static std::vector<ScreenVertex> AtDepth(std::vector<ScreenVertex> quad, float z) {
+    for (ScreenVertex& v : quad) v.z = z;
+    return quad;
+  }
+  static std::vector<ScreenVertex> QuadAtDepth(float z, D3DCOLOR colour) {
+    return AtDepth(ScreenQuad(0, 0, TargetSize, TargetSize, colour), z);
+  }
+
+  static GLint DrawFramebuffer() {
+    GLint bound = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    return bound;
+  }
+};
+
+TEST_F(GlPresent, BackBufferReadsTopRowFirstAndStartsEachFrameBlack) {
+  const BackBufferCase cases[] = {
+      {"the window's size: drawn into the window", TargetSize, TargetSize, true},
+      {"another size: a framebuffer blitted at Present", 32, 48, false},
+  };
+  for (const BackBufferCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Device().EndScene(), D3D_OK);
+    D3DPRESENT_PARAMETERS params = Parameters();
+    params.BackBufferWidth = c.width;
+    params.BackBufferHeight = c.height;
+    ASSERT_EQ(Device().Reset(&params), D3D_OK);
+    ASSERT_EQ(Device().BeginScene(), D3D_OK);
+    SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    const auto picture = [&c](UINT x, UINT y) { return QuadrantTexel(x * 2 / c.width * 32, y * 2 / c.height * 32, 64); };
+    const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+    DrawScreenQuad(ScreenQuad(0, 0, w / 2, h / 2, QuadrantRed));
+    DrawScreenQuad(ScreenQuad(w / 2, 0, w, h / 2, QuadrantGreen));
+    DrawScreenQuad(ScreenQuad(0, h / 2, w / 2, h, QuadrantBlue));
+    DrawScreenQuad(ScreenQuad(w / 2, h / 2, w, h, QuadrantWhite));
+    EXPECT_EQ(DrawFramebuffer() == 0, c.window);
+
+    // Before the swap (the pixel tests) and after it (capture) alike.
+    for (const char* when : {"before Present", "after Present"}) {
+      SCOPED_TRACE(when);
+      const auto pixels = ReadBackOf(c.width, c.height);
+      int wrong = 0;
+      for (UINT y = 0; y < c.height; ++y)
+        for (UINT x = 0; x < c.width; ++x) wrong += pixels[y * c.width + x] != picture(x, y);
+      EXPECT_EQ(wrong, 0);
+      if (std::string(when) == "before Present") PresentFrame();
+    }
+
+    // The next frame draws only a band: the window's rows above and below
+    // are black; a framebuffer of its own keeps the last frame there.
+    const UINT bar = c.height / 8;
+    DrawScreenQuad(ScreenQuad(0, static_cast<float>(bar), w, h - static_cast<float>(bar), 0xFF808080));
+    const RECT topRows{0, 0, static_cast<int32_t>(c.width), 2};
+    ASSERT_EQ(Device().Clear(1, &topRows, D3DCLEAR_TARGET, 0xFFFFFF00, 1.0f, 0), D3D_OK);
+    const auto pixels = ReadBackOf(c.width, c.height);
+    for (UINT y : {0u, 1u, 2u, bar - 1, bar, c.height - bar - 1, c.height - bar, c.height - 1}) {
+      SCOPED_TRACE(testing::Message() << "row " << y);
+      const D3DCOLOR outside = c.window ? Black : picture(3, y);
+      const D3DCOLOR expected = y < 2 ? 0xFFFFFF00 : (y >= bar && y < c.height - bar) ? 0xFF808080 : outside;
+      EXPECT_EQ(Hex(pixels[y * c.width + 3]), Hex(expected));
+    }
+  }
+}
+
+// Depth written in the window survives the swap, holds for a render target
+// drawn next, and what the target wrote holds back in the window.
+TEST_F(GlPresent, DepthBufferOutlivesPresentAndFollowsTheTarget) {
+  std::shared_ptr<IDirect3DTexture9> target;
+  ASSERT_EQ(Device().CreateTexture(TargetSize, TargetSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                   D3DPOOL_DEFAULT, target),
+            D3D_OK);
+  std::shared_ptr<IDirect3DSurface9> surface, backBuffer;
+  ASSERT_EQ(target->GetSurfaceLevel(0, surface), D3D_OK);
+  ASSERT_EQ(Device().GetRenderTarget(0, backBuffer), D3D_OK);
+
+  DrawScreenQuad(QuadAtDepth(0.2f, QuadrantRed));
+  PresentFrame();
+  DrawScreenQuad(QuadAtDepth(0.5f, QuadrantGreen));  // behind what the last frame left
+  EXPECT_TRUE(ColourNear(Pixel(32, 32), Black));
+
+  ASSERT_EQ(Device().SetRenderTarget(0, surface), D3D_OK);
+  ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_TARGET, QuadrantBlue, 1.0f, 0), D3D_OK);
+  DrawScreenQuad(QuadAtDepth(0.5f, QuadrantGreen));  // still behind: the target stays blue
+  DrawScreenQuad(AtDepth(ScreenQuad(32, 0, TargetSize, TargetSize, QuadrantWhite), 0.1f));
+
+  ASSERT_EQ(Device().SetRenderTarget(0, backBuffer), D3D_OK);
+  DrawScreenQuad(QuadAtDepth(0.15f, QuadrantRed));  // in front of 0.2 on the left, behind 0.1 on the right
+  const auto pixels = ReadBack();
+  EXPECT_TRUE(ColourNear(pixels[32 * TargetSize + 8], QuadrantRed));
+  EXPECT_TRUE(ColourNear(pixels[32 * TargetSize + 56], Black));
+
+  SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  ASSERT_EQ(Device().SetTexture(0, target), D3D_OK);
+  DrawFullScreen(0xFFFFFFFF);
+  EXPECT_TRUE(ColourNear(Pixel(8, 32), QuadrantBlue));
+  EXPECT_TRUE(ColourNear(Pixel(56, 32), QuadrantWhite));
+}
+
+// A render target keeps the sprite's top at the top, as the window does.
+TEST_F(GlPresent, PointSpriteInARenderTargetStartsAtItsTopLeft) {
+  std::shared_ptr<IDirect3DTexture9> target;
+  ASSERT_EQ(Device().CreateTexture(TargetSize, TargetSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
+                                   D3DPOOL_DEFAULT, target),
+            D3D_OK);
+  std::shared_ptr<IDirect3DSurface9> surface, backBuffer;
+  ASSERT_EQ(target->GetSurfaceLevel(0, surface), D3D_OK);
+  ASSERT_EQ(Device().GetRenderTarget(0, backBuffer), D3D_OK);
+  ASSERT_EQ(Device().SetRenderTarget(0, surface), D3D_OK);
+  ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Black, 1.0f, 0), D3D_OK);
+  UseCamera();
+  SetRenderState(D3DRS_LIGHTING, FALSE);
+  SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+  SetRenderStateFloat(D3DRS_POINTSIZE, 32);
+  auto picture = MakeTexture(16, 16, [](UINT x, UINT y) { return QuadrantTexel(x, y, 16); });
+  ASSERT_EQ(Device().SetTexture(0, picture), D3D_OK);
+  const MeshVertex point{0, 0, 2, 0, 0, -1, 0xFFFFFFFF};
+  ASSERT_EQ(Device().SetFVF(MeshFvf), D3D_OK);
+  ASSERT_EQ(Device().DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof point), D3D_OK);
+
+  SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
+  ASSERT_EQ(Device().SetRenderTarget(0, backBuffer), D3D_OK);
+  ASSERT_EQ(Device().SetTexture(0, target), D3D_OK);
+  DrawFullScreen(0xFFFFFFFF);
+  const auto pixels = ReadBack();
+  EXPECT_TRUE(ColourNear(pixels[24 * TargetSize + 24], QuadrantRed));
+  EXPECT_TRUE(ColourNear(pixels[24 * TargetSize + 40], QuadrantGreen));
+  EXPECT_TRUE(ColourNear(pixels[40 * TargetSize + 24], QuadrantBlue));
+  EXPECT_TRUE(ColourNear(pixels[40 * TargetSize + 40], QuadrantWhite));
+}
