@@ -1,6 +1,7 @@
 // test_gl_fast_paths.cpp: the GL backend's shortcuts give Direct3D's
-// pixels: blending left off where it cannot change a pixel, and a depth
-// clear deferred to the target that next draws with the shared depth buffer.
+// pixels: blending left off where it cannot change a pixel, a depth clear
+// deferred to the target that next draws with the shared depth buffer, and
+// discarded draws that touch no pixel but keep every state they set.
 #include <epoxy/gl.h>
 
 #include "gl_device_fixture.h"
@@ -106,4 +107,33 @@ TEST_F(GlFastPaths, DepthClearHoldsForTheTargetThatDrawsNext) {
   ASSERT_EQ(Device().SetTexture(0, target), D3D_OK);
   DrawFullScreen(0xFFFFFFFF);
   EXPECT_TRUE(ColourNear(Pixel(32, 32), 0xFF00FF00));
+}
+
+// Fast-forwarding runs whole frames with draws discarded: not a pixel may
+// change, yet the states, textures and the stream unbinding of a user-memory
+// draw must be exactly what they would be, so the first real draw after it
+// looks as if nothing had been skipped.
+TEST_F(GlFastPaths, DiscardedDrawsTouchNoPixelButKeepTheirState) {
+  const auto texture = MakeTexture(4, 4, [](UINT, UINT) { return 0xFF00FF00u; });
+  std::shared_ptr<IDirect3DVertexBuffer9> buffer;
+  ASSERT_EQ(Device().CreateVertexBuffer(4 * sizeof(ScreenVertex), 0, ScreenFvf, D3DPOOL_MANAGED, buffer), D3D_OK);
+  ASSERT_EQ(Device().SetStreamSource(0, buffer, 0, sizeof(ScreenVertex)), D3D_OK);
+
+  Device().SetDiscardDraws(TRUE);
+  EXPECT_EQ(Device().GetDiscardDraws(), TRUE);
+  EXPECT_EQ(Device().Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+  ASSERT_EQ(Device().SetTexture(0, texture), D3D_OK);
+  DrawFullScreen(0xFFFFFFFF);
+  EXPECT_EQ(Device().Clear(0, nullptr, 0, 0, 1.0f, 0), D3DERR_INVALIDCALL) << "arguments are still checked";
+  EXPECT_EQ(Device().Present(), D3D_OK);
+  std::shared_ptr<IDirect3DTexture9> bound;
+  ASSERT_EQ(Device().GetTexture(0, bound), D3D_OK);
+  EXPECT_EQ(bound, texture);
+  EXPECT_EQ(Device().DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3DERR_INVALIDCALL)
+      << "a user-memory draw unbinds stream 0, discarded or not";
+  Device().SetDiscardDraws(FALSE);
+  EXPECT_TRUE(ColourNear(Pixel(32, 32), Background)) << "nothing was cleared or drawn";
+
+  DrawFullScreen(0xFFFFFFFF);
+  EXPECT_TRUE(ColourNear(Pixel(32, 32), 0xFF00FF00)) << "the texture bound while discarding draws now";
 }

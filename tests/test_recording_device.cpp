@@ -221,6 +221,34 @@ TEST(RecordingResources, DrawsKeepTheirVerticesStateAndTarget) {
   EXPECT_TRUE(device->Draws()[1].UserPointer);
 }
 
+// While draws are discarded the device still checks every call and keeps
+// every state, but nothing is filled, drawn, presented, counted or logged.
+TEST(RecordingResources, DiscardedDrawsKeepStateAndLeaveNoTrace) {
+  const auto device = MakeRecordingDevice(8, 4);
+  const TestVertex strip[4] = {};
+  ASSERT_EQ(device->BeginScene(), D3D_OK);
+  device->ClearLog();
+  device->SetDiscardDraws(TRUE);
+  EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+  EXPECT_EQ(device->Clear(0, nullptr, 0, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TestVertex)), D3D_OK);
+  EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, nullptr, sizeof(TestVertex)), D3DERR_INVALIDCALL);
+  device->EndScene();
+  EXPECT_EQ(device->Present(), D3D_OK);
+  EXPECT_EQ(device->PresentCount(), 0u);
+  EXPECT_TRUE(device->Draws().empty());
+  EXPECT_EQ(device->CountCalls(CallKind::Clear) + device->CountCalls(CallKind::Present), 0u);
+  EXPECT_EQ(device->BackBuffer().Pixel(3, 2), 0u);
+
+  device->SetDiscardDraws(FALSE);
+  ASSERT_EQ(device->BeginScene(), D3D_OK);
+  ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TestVertex)), D3D_OK);
+  device->EndScene();
+  ASSERT_EQ(device->Draws().size(), 1u);
+  EXPECT_EQ(device->Draws()[0].State.RenderStates[D3DRS_CULLMODE], DWORD{D3DCULL_NONE});
+}
+
 TEST(RecordingResources, LostDeviceReportsUntilResetHealsIt) {
   const auto device = MakeRecordingDevice();
   device->SetRenderState(D3DRS_LIGHTING, FALSE);

@@ -136,6 +136,13 @@ class IDirect3DDevice9 {
   // compiler. A backend that generates none accepts any list and counts 0.
   virtual HRESULT BuildPrograms(std::span<const BYTE> list) = 0;
   virtual UINT GetBuiltProgramCount() = 0;
+
+  // Our addition for fast-forwarding the show: while on, Clear, the draws
+  // and Present check their arguments and return what they would, but no
+  // pixel is touched and nothing is shown. Every state, transform, light
+  // and resource is kept exactly as without the switch.
+  virtual void SetDiscardDraws(BOOL discard) = 0;
+  virtual BOOL GetDiscardDraws() = 0;
 };
 
 // The adapter object devices are made from.

@@ -77,9 +77,12 @@ class D3D9DeviceBase : public IDirect3DDevice9 {
   HRESULT SetPixelShader(const std::shared_ptr<IDirect3DPixelShader9>& shader) override;
   HRESULT GetPixelShader(std::shared_ptr<IDirect3DPixelShader9>& shader) override;
   HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
+  void SetDiscardDraws(BOOL discard) override { DiscardDraws_ = discard != FALSE; }
+  BOOL GetDiscardDraws() override { return DiscardDraws_ ? TRUE : FALSE; }
 
   const D3D9StateBlock& State() const { return State_; }
 
  protected:
   D3D9StateBlock State_;
+  bool DiscardDraws_ = false;  // backends test it in Clear, the draws and Present
 };

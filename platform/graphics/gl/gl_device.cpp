@@ -188,6 +188,7 @@ void GlDevice::ChooseBackBufferHome() {
 }
 
 HRESULT GlDevice::Present() {
+  if (DiscardDraws_) return D3D_OK;
   if (windowIsBackBuffer_) {
     // A frame that never drew into the back buffer shows black rather than
     // whatever the swap left behind.
@@ -307,6 +308,7 @@ HRESULT GlDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR co
   const GLbitfield depthMask = ((flags & D3DCLEAR_ZBUFFER) ? GL_DEPTH_BUFFER_BIT : 0) |
                                ((flags & D3DCLEAR_STENCIL) ? GL_STENCIL_BUFFER_BIT : 0);
   if (depthMask && !TargetHasDepth()) return D3DERR_INVALIDCALL;
+  if (DiscardDraws_) return D3D_OK;
   if (count == 0 && !(flags & D3DCLEAR_TARGET)) {
     DepthClear& pending = pendingDepthClear_;
     if (flags & D3DCLEAR_ZBUFFER) pending.Depth = std::clamp(z, 0.0f, 1.0f);

@@ -94,12 +94,17 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
   // Reading past the buffer's end is refused rather than left to the driver.
   const uint64_t end = State_.Stream.Offset + (uint64_t{startVertex} + VertexCount(*primitive, primitiveCount)) * stride;
   if (stride == 0 || end > buffer->GetLength()) return D3DERR_INVALIDCALL;
+  if (DiscardDraws_) return D3D_OK;
   return Draw(type, primitiveCount, buffer->Name(), State_.Stream.Offset, stride, static_cast<GLint>(startVertex));
 }
 
 HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
   const PrimitiveRow* primitive = FindPrimitive(type);
   if (!inScene_ || !primitive || !vertices || stride == 0 || primitiveCount == 0) return D3DERR_INVALIDCALL;
+  if (DiscardDraws_) {
+    State_.Stream = {};
+    return D3D_OK;
+  }
   const GLint first = stream_->Append(vertices, VertexCount(*primitive, primitiveCount), stride);
   // As on Direct3D, drawing from user memory unbinds stream 0.
   State_.Stream = {};

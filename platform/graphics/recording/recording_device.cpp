@@ -100,6 +100,7 @@ HRESULT RecordingDevice::EndScene() {
 
 HRESULT RecordingDevice::Present() {
   const HRESULT result = CooperativeLevel_;
+  if (DiscardDraws_) return result;
   if (SUCCEEDED(result)) ++PresentCount_;
   return Logged({CallKind::Present, result, 0, 0, 0, {}});
 }
@@ -113,6 +114,7 @@ HRESULT RecordingDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DC
   if ((flags & D3DCLEAR_ZBUFFER) && !hasDepth) result = D3DERR_INVALIDCALL;
   if ((flags & D3DCLEAR_STENCIL) && !(hasDepth && HasStencil(Params_.AutoDepthStencilFormat)))
     result = D3DERR_INVALIDCALL;
+  if (DiscardDraws_) return result;
   if (SUCCEEDED(result) && (flags & D3DCLEAR_TARGET)) {
     const D3DSURFACE_DESC& desc = RenderTarget_->Desc();
     const RECT whole{0, 0, static_cast<int32_t>(desc.Width), static_cast<int32_t>(desc.Height)};
@@ -253,6 +255,7 @@ HRESULT RecordingDevice::CreatePixelShader(const PixelShaderCode& code,
 // ---------------------------------------------------------------- drawing
 
 HRESULT RecordingDevice::RecordDraw(CallKind kind, RecordedDraw draw) {
+  if (DiscardDraws_) return D3D_OK;
   if (Log_->Enabled()) {
     draw.State = State_;
     draw.RenderTarget = RenderTarget_;
@@ -275,7 +278,7 @@ HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, 
   draw.PrimitiveCount = primitiveCount;
   draw.StartVertex = startVertex;
   draw.Stride = stride;
-  if (Log_->Enabled()) draw.Vertices.assign(buffer->Bytes().begin() + first, buffer->Bytes().begin() + first + bytes);
+  if (Log_->Enabled() && !DiscardDraws_) draw.Vertices.assign(buffer->Bytes().begin() + first, buffer->Bytes().begin() + first + bytes);
   return RecordDraw(CallKind::DrawPrimitive, std::move(draw));
 }
 
@@ -290,7 +293,7 @@ HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCo
   draw.Stride = stride;
   draw.UserPointer = true;
   const auto* bytes = static_cast<const BYTE*>(vertices);
-  if (Log_->Enabled()) draw.Vertices.assign(bytes, bytes + count * stride);
+  if (Log_->Enabled() && !DiscardDraws_) draw.Vertices.assign(bytes, bytes + count * stride);
   return RecordDraw(CallKind::DrawPrimitiveUP, std::move(draw));
 }
 

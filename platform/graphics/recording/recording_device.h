@@ -1,7 +1,8 @@
 // recording_device.h: the recording backend's device. It keeps the state
 // block like every backend, keeps resources in memory, clears targets for
 // real, counts frames, and writes every call into a typed log (with a full
-// snapshot per draw) that tests assert on. Test hooks make it lose itself
+// snapshot per draw) that tests assert on. While draws are discarded, Clear,
+// the draws and Present are checked but neither performed, counted nor logged. Test hooks make it lose itself
 // or fail creations, so the engine's failure paths can be driven.
 //
 // A test reaches it with std::dynamic_pointer_cast<RecordingDevice>(device).
