@@ -63,3 +63,17 @@ uint32_t TqorBassPlayer::GetPosition(uint32_t Channel) {
 }
 
 void TqorBassPlayer::SetVolume(int Volume) { Audio.SetVolume(Volume); }
+
+bool TqorBassPlayer::Pause(uint32_t Channel) { return Audio.Pause(Channel); }
+
+bool TqorBassPlayer::SetPosition(uint32_t Channel, uint64_t Bytes) { return Audio.SetPosition(Channel, Bytes); }
+
+uint64_t TqorBassPlayer::Seconds2Bytes(uint32_t Channel, double Seconds) {
+  // SetPosition rounds down to a whole frame itself.
+  return Seconds > 0 ? static_cast<uint64_t>(Seconds * static_cast<double>(Audio.BytesPerSecond(Channel))) : 0;
+}
+
+double TqorBassPlayer::Bytes2Seconds(uint32_t Channel, uint64_t Bytes) {
+  const uint64_t perSecond = Audio.BytesPerSecond(Channel);
+  return perSecond ? static_cast<double>(Bytes) / static_cast<double>(perSecond) : 0;
+}

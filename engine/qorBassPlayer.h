@@ -31,6 +31,14 @@ class TqorBassPlayer : public TqorObject {
   // Output volume, 0 to 100.
   void SetVolume(int Volume);
 
+  // Our additions for the developer keys and a show started late: pausing
+  // where the music stands, moving it, and converting between bytes and
+  // seconds of the channel's decoded data (0 for a handle that plays nothing).
+  bool Pause(uint32_t Channel);
+  bool SetPosition(uint32_t Channel, uint64_t Bytes);
+  uint64_t Seconds2Bytes(uint32_t Channel, double Seconds);
+  double Bytes2Seconds(uint32_t Channel, uint64_t Bytes);
+
   // Every stream or module loaded, present only when the output initialised.
   std::optional<std::vector<uint32_t>> Handles;
 

@@ -132,6 +132,60 @@ TEST(AudioMixer, LoopingWrapsOneShotStopsAndRestarts) {
   EXPECT_EQ(mixer.PositionBytes(looping), 0u);
 }
 
+// Each frame holds its own index, so the output shows where the cursor is.
+class RampSource final : public audio::AudioSource {
+ public:
+  explicit RampSource(size_t frames) : frames_(frames) {}
+  int Channels() const override { return 2; }
+  int SampleRate() const override { return kOutputRate; }
+  size_t Read(int16_t* samples, size_t frames) override {
+    const size_t count = std::min(frames, frames_ - cursor_);
+    for (size_t i = 0; i < count; ++i) samples[2 * i] = samples[2 * i + 1] = static_cast<int16_t>(cursor_ + i);
+    cursor_ += count;
+    return count;
+  }
+  bool Rewind() override {
+    cursor_ = 0;
+    return true;
+  }
+
+ private:
+  size_t frames_;
+  size_t cursor_ = 0;
+};
+
+float RampSample(uint64_t frame) { return static_cast<float>(frame) / 32768.0f; }
+
+// The developer keys pause the music and move it: a paused channel is
+// silent and keeps its place, a moved one reports its new place at once and
+// plays on from exactly there (the generic seek decodes its way there).
+TEST(AudioMixer, PauseKeepsThePlaceAndSeekPlaysOnFromTheNewOne) {
+  Mixer mixer(kOutputRate);
+  const auto handle = mixer.Add(std::make_unique<RampSource>(20000), ChannelKind::Stream, false);
+  ASSERT_TRUE(mixer.Play(handle, false));
+  Render(mixer, 1000);
+  const uint64_t before = *mixer.PositionBytes(handle);
+  ASSERT_TRUE(mixer.Pause(handle));
+  auto out = Render(mixer, 500);
+  EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float s) { return s == 0.0f; }));
+  EXPECT_EQ(mixer.PositionBytes(handle), before);
+  mixer.Play(handle, false);
+  out = Render(mixer, 1);
+  EXPECT_FLOAT_EQ(out[0], RampSample(before / 4));
+
+  ASSERT_TRUE(mixer.SetPositionBytes(handle, 12000 * 4 + 3));  // rounded down to frame 12000
+  EXPECT_EQ(mixer.PositionBytes(handle), 12000u * 4);
+  out = Render(mixer, 10);
+  EXPECT_FLOAT_EQ(out[0], RampSample(12000));
+  EXPECT_FLOAT_EQ(out[18], RampSample(12009));
+  // Backwards works as well as forwards.
+  mixer.SetPositionBytes(handle, 300 * 4);
+  out = Render(mixer, 1);
+  EXPECT_FLOAT_EQ(out[0], RampSample(300));
+  EXPECT_FALSE(mixer.Pause(handle + 1));
+  EXPECT_FALSE(mixer.SetPositionBytes(handle + 1, 0));
+}
+
 TEST(AudioMixer, HandlesAreCheckedByKind) {
   Mixer mixer(kOutputRate);
   const auto stream = mixer.Add(Constant(2, kOutputRate, 10), ChannelKind::Stream, false);
@@ -169,6 +223,8 @@ TEST(AudioDecoders, VorbisFileDecodesEveryFrameAndRewinds) {
     EXPECT_EQ(countFrames(), static_cast<size_t>(c.frames));
     ASSERT_TRUE(source->Rewind());
     EXPECT_EQ(countFrames(), static_cast<size_t>(c.frames));
+    ASSERT_TRUE(source->Seek(static_cast<uint64_t>(c.frames) - 1000));
+    EXPECT_EQ(countFrames(), 1000u);
     std::filesystem::remove(path);
   }
 }

@@ -84,6 +84,16 @@ TEST_F(MusicPlayer, PositionAdvancesInDecodedBytesWhilePlaying) {
   EXPECT_TRUE(player.Play(channel, true));
   EXPECT_LT(player.GetPosition(channel), position);
   EXPECT_EQ(player.GetPosition(channel + 1), 0xFFFFFFFFu);
+
+  // Seconds and bytes of 16-bit stereo at 44.1 kHz; a paused channel moved
+  // to half a second reads that place until it plays again.
+  EXPECT_EQ(player.Seconds2Bytes(channel, 1.0), 176400u);
+  EXPECT_DOUBLE_EQ(player.Bytes2Seconds(channel, 88200), 0.5);
+  EXPECT_EQ(player.Seconds2Bytes(channel + 1, 1.0), 0u);
+  ASSERT_TRUE(player.Pause(channel));
+  ASSERT_TRUE(player.SetPosition(channel, player.Seconds2Bytes(channel, 0.5)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(player.GetPosition(channel), 88200u);
 }
 
 TEST_F(MusicPlayer, WithoutASoundDeviceEveryCallIsHarmless) {

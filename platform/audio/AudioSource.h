@@ -21,6 +21,21 @@ class AudioSource {
 
   // Back to the first frame; false when the source cannot seek.
   virtual bool Rewind() = 0;
+
+  // On to frame `frame`, so the next Read starts there; false when the data
+  // ends before it. Sources that can seek directly do better than this
+  // rewind-and-decode.
+  virtual bool Seek(uint64_t frame) {
+    if (!Rewind()) return false;
+    int16_t scratch[1024];
+    const size_t chunk = sizeof scratch / sizeof scratch[0] / static_cast<size_t>(Channels() > 0 ? Channels() : 1);
+    for (uint64_t left = frame; left > 0;) {
+      const size_t got = Read(scratch, static_cast<size_t>(left < chunk ? left : chunk));
+      if (got == 0) return false;
+      left -= got;
+    }
+    return true;
+  }
 };
 
 }  // namespace audio

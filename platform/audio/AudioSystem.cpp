@@ -131,6 +131,16 @@ bool AudioSystem::Play(ChannelHandle handle, bool restart) {
   return output_->mixer.Play(handle, restart) ? Succeed() : Fail(AudioError::UnknownHandle);
 }
 
+bool AudioSystem::Pause(ChannelHandle handle) {
+  if (!Initialised()) return false;
+  return output_->mixer.Pause(handle) ? Succeed() : Fail(AudioError::UnknownHandle);
+}
+
+bool AudioSystem::SetPosition(ChannelHandle handle, uint64_t bytes) {
+  if (!Initialised()) return false;
+  return output_->mixer.SetPositionBytes(handle, bytes) ? Succeed() : Fail(AudioError::UnknownHandle);
+}
+
 uint64_t AudioSystem::Position(ChannelHandle handle) {
   if (!Initialised()) return kNoPosition;
   const auto position = output_->mixer.PositionBytes(handle);
@@ -140,6 +150,17 @@ uint64_t AudioSystem::Position(ChannelHandle handle) {
   }
   Succeed();
   return *position;
+}
+
+uint64_t AudioSystem::BytesPerSecond(ChannelHandle handle) {
+  if (!Initialised()) return 0;
+  const auto rate = output_->mixer.BytesPerSecond(handle);
+  if (!rate) {
+    Fail(AudioError::UnknownHandle);
+    return 0;
+  }
+  Succeed();
+  return *rate;
 }
 
 bool AudioSystem::SetVolume(int percent) {

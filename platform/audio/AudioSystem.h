@@ -60,8 +60,15 @@ class AudioSystem {
   // Starts a channel: from its beginning when restart is set, else from
   // where it stands (a channel that ran to its end starts again).
   bool Play(ChannelHandle handle, bool restart);
+  // Stops a channel where it stands; Play without restart goes on from there.
+  bool Pause(ChannelHandle handle);
+  // Moves a channel to a position in decoded bytes (rounded down to a whole
+  // frame), playing or not.
+  bool SetPosition(ChannelHandle handle, uint64_t bytes);
   // The channel's position in decoded bytes, kNoPosition on failure.
   uint64_t Position(ChannelHandle handle);
+  // Decoded bytes a second of the channel plays; 0 on failure.
+  uint64_t BytesPerSecond(ChannelHandle handle);
 
   // Output volume in percent; values outside 0..100 are clamped.
   bool SetVolume(int percent);

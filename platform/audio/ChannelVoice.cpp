@@ -22,7 +22,21 @@ void ChannelVoice::Start(bool restart) {
   playing_ = true;
 }
 
+void ChannelVoice::Pause() { playing_ = false; }
+
+void ChannelVoice::SeekBytes(uint64_t bytes) {
+  seekFrame_ = bytes / (sizeof(int16_t) * static_cast<uint64_t>(source_->Channels()));
+  seekPending_ = true;
+  rewindPending_ = false;
+  finished_ = false;
+  primed_ = false;
+  // The position reads the new place at once, before the mixer gets there.
+  previous_ = Frame{};
+  previous_.index = seekFrame_;
+}
+
 void ChannelVoice::ResetCursor() {
+  seekPending_ = false;
   rewindPending_ = true;
   primed_ = false;
   previous_ = Frame{};
@@ -30,6 +44,10 @@ void ChannelVoice::ResetCursor() {
 
 uint64_t ChannelVoice::PositionBytes() const {
   return previous_.index * sizeof(int16_t) * static_cast<uint64_t>(source_->Channels());
+}
+
+uint64_t ChannelVoice::BytesPerSecond() const {
+  return static_cast<uint64_t>(source_->SampleRate()) * sizeof(int16_t) * static_cast<uint64_t>(source_->Channels());
 }
 
 bool ChannelVoice::Refill() {
@@ -59,6 +77,14 @@ void ChannelVoice::MixInto(float* stereo, size_t frames, float gain) {
     decodedFrames_ = decodedCursor_ = 0;
     nextIndex_ = 0;
     rewindPending_ = false;
+  }
+  if (seekPending_) {
+    // Past the end of the data the voice plays on from the end: it stops,
+    // or loops back to the start.
+    source_->Seek(seekFrame_);
+    decodedFrames_ = decodedCursor_ = 0;
+    nextIndex_ = seekFrame_;
+    seekPending_ = false;
   }
   if (!primed_) {
     previous_ = Pull();

@@ -18,10 +18,17 @@ class ChannelVoice {
   // Starts playing. From the first frame when restart is set or the voice
   // ran off the end of its data; otherwise from where it stands.
   void Start(bool restart);
+  // Stops where it stands; Start(false) goes on from there.
+  void Pause();
+  // Moves the cursor to the frame at byte `bytes` of the decoded data; the
+  // mixing thread seeks the source before its next frames.
+  void SeekBytes(uint64_t bytes);
 
   // Frames played since the start of the data (or of the current loop pass),
   // times the bytes of one decoded 16-bit frame of the source.
   uint64_t PositionBytes() const;
+  // Decoded bytes per second of the source: rate x channels x 2.
+  uint64_t BytesPerSecond() const;
 
   // Adds `frames` stereo output frames, scaled by gain, onto `stereo`.
   // The decoding happens here, on the mixing thread.
@@ -52,6 +59,8 @@ class ChannelVoice {
   bool playing_ = false;
   bool finished_ = false;
   bool rewindPending_ = false;
+  bool seekPending_ = false;
+  uint64_t seekFrame_ = 0;
   bool primed_ = false;
 };
 

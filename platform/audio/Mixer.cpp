@@ -33,11 +33,34 @@ bool Mixer::Play(ChannelHandle handle, bool restart) {
   return true;
 }
 
+bool Mixer::Pause(ChannelHandle handle) {
+  const std::lock_guard lock(mutex_);
+  const auto found = channels_.find(handle);
+  if (found == channels_.end()) return false;
+  found->second.voice->Pause();
+  return true;
+}
+
+bool Mixer::SetPositionBytes(ChannelHandle handle, uint64_t bytes) {
+  const std::lock_guard lock(mutex_);
+  const auto found = channels_.find(handle);
+  if (found == channels_.end()) return false;
+  found->second.voice->SeekBytes(bytes);
+  return true;
+}
+
 std::optional<uint64_t> Mixer::PositionBytes(ChannelHandle handle) const {
   const std::lock_guard lock(mutex_);
   const auto found = channels_.find(handle);
   if (found == channels_.end()) return std::nullopt;
   return found->second.voice->PositionBytes();
+}
+
+std::optional<uint64_t> Mixer::BytesPerSecond(ChannelHandle handle) const {
+  const std::lock_guard lock(mutex_);
+  const auto found = channels_.find(handle);
+  if (found == channels_.end()) return std::nullopt;
+  return found->second.voice->BytesPerSecond();
 }
 
 void Mixer::SetVolume(int percent) { volume_.store(std::clamp(percent, 0, 100)); }

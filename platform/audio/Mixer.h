@@ -33,7 +33,10 @@ class Mixer {
 
   // False for an unknown handle.
   bool Play(ChannelHandle handle, bool restart);
+  bool Pause(ChannelHandle handle);
+  bool SetPositionBytes(ChannelHandle handle, uint64_t bytes);
   std::optional<uint64_t> PositionBytes(ChannelHandle handle) const;
+  std::optional<uint64_t> BytesPerSecond(ChannelHandle handle) const;
 
   // Master volume in percent, clamped to 0..100, applied as a linear gain.
   void SetVolume(int percent);

@@ -42,6 +42,7 @@ class VorbisFileSource final : public AudioSource {
   }
 
   bool Rewind() override { return ov_pcm_seek(&file_, 0) == 0; }
+  bool Seek(uint64_t frame) override { return ov_pcm_seek(&file_, static_cast<ogg_int64_t>(frame)) == 0; }
 
  private:
   OggVorbis_File file_;
