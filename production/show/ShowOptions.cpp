@@ -31,6 +31,12 @@ std::optional<std::vector<uint32_t>> ParseTimes(std::string_view text) {
   return times;
 }
 
+std::optional<int32_t> ParseScene(std::string_view text) {
+  const std::optional<uint32_t> scene = ParseNumber(text);
+  if (!scene || *scene < 1 || *scene > 8) return std::nullopt;
+  return static_cast<int32_t>(*scene);
+}
+
 bool ParseSize(std::string_view text, int32_t& width, int32_t& height) {
   const size_t x = text.find('x');
   if (x == std::string_view::npos) return false;
@@ -42,12 +48,27 @@ bool ParseSize(std::string_view text, int32_t& width, int32_t& height) {
   return true;
 }
 
+constexpr uint32_t MsPerSecond = 1000, SecondsPerMinute = 60;
+}  // namespace
+
+std::optional<uint32_t> ParseDemoTime(std::string_view Text) {
+  const size_t colon = Text.find(':');
+  if (colon == std::string_view::npos) return ParseNumber(Text);
+  const std::string_view secondsText = Text.substr(colon + 1);
+  const std::optional<uint32_t> minutes = ParseNumber(Text.substr(0, colon)), seconds = ParseNumber(secondsText);
+  if (!minutes || !seconds || secondsText.size() != 2 || *seconds >= SecondsPerMinute) return std::nullopt;
+  const uint64_t ms = (uint64_t{*minutes} * SecondsPerMinute + *seconds) * MsPerSecond;
+  if (ms > UINT32_MAX) return std::nullopt;
+  return static_cast<uint32_t>(ms);
+}
+
+namespace {
 class TOptionParser {
  public:
   explicit TOptionParser(const std::vector<std::string>& arguments) : Arguments(arguments) {}
 
   TParsedOptions Parse() {
-    bool sizeGiven = false, fpsGiven = false, atGiven = false;
+    bool sizeGiven = false, fpsGiven = false, atGiven = false, rangeGiven = false, startGiven = false;
     for (Index = 0; Index < Arguments.size() && Result.Error.empty(); ++Index) {
       const std::string& argument = Arguments[Index];
       if (!argument.starts_with("--")) {
@@ -79,6 +100,21 @@ class TOptionParser {
           Fail("--at takes demo times in ms separated by commas, e.g. --at 0,41200");
         else if (times)
           options.At = *times;
+      } else if (argument == "--from" || argument == "--to" || argument == "--start") {
+        const std::optional<uint32_t> time = ParseDemoTime(Value(argument));
+        if (Result.Error.empty() && !time) Fail(argument + " takes a demo time in ms or as m:ss, e.g. 135000 or 2:15");
+        if (!time) continue;
+        if (argument == "--start") options.Start = *time;
+        else if (argument == "--from") options.From = *time;
+        else options.To = *time;
+        if (argument != "--start") rangeGiven = true;
+        else startGiven = true;
+      } else if (argument == "--scene") {
+        const std::optional<int32_t> scene = ParseScene(Value(argument));
+        if (Result.Error.empty() && !scene) Fail("--scene takes a scene number from 1 to 8");
+        else if (scene) options.Scene = *scene;
+      } else if (argument == "--dev") {
+        options.Dev = true;
       } else if (argument == "--size") {
         sizeGiven = true;
         const std::string size = Value(argument);
@@ -95,6 +131,14 @@ class TOptionParser {
       Fail("--size goes with --capture or --benchmark");
     else if (Result.Options.Json && mode != TShowMode::Benchmark) Fail("--json goes with --benchmark");
     else if (mode == TShowMode::Capture && Result.Options.CaptureOutput.empty()) Fail("--capture needs an output");
+    else if (rangeGiven && mode != TShowMode::Capture && mode != TShowMode::Benchmark)
+      Fail("--from and --to go with --capture or --benchmark");
+    else if (rangeGiven && atGiven) Fail("--at cannot be combined with --from or --to");
+    else if (Result.Options.To && *Result.Options.To <= Result.Options.From) Fail("--to must come after --from");
+    else if (Result.Options.Scene != 0 && mode != TShowMode::Benchmark) Fail("--scene goes with --benchmark");
+    else if (Result.Options.Scene != 0 && rangeGiven) Fail("--scene cannot be combined with --from or --to");
+    else if ((startGiven || Result.Options.Dev) && mode != TShowMode::Show)
+      Fail("--start and --dev go with the show itself, not with --capture or --benchmark");
     return Result;
   }
 
@@ -139,13 +183,20 @@ std::string ShowUsage(const std::vector<std::string>& DataFolders) {
       "  SHOWFPS   draw the frame rate\n"
       "  NOVSYNC   full screen without waiting for vertical sync\n"
       "\n"
-      "Options:\n"
+      "Options (a demo time T is milliseconds, 135000, or minutes and seconds, 2:15):\n"
+      "  --start T       start the show at T: it is played through to T unseen, the music joins there\n"
+      "  --dev           developer keys: Space pause/resume, Right/Left 5 s on/back, Home restart,\n"
+      "                  L loop the current scene, F12 the frame as PNG in the working folder;\n"
+      "                  the window title shows the demo time and the scene\n"
       "  --capture OUT   render the show offscreen on a fixed clock; OUT ending in .mp4 or .mkv\n"
       "                  becomes a video with the music (needs ffmpeg), otherwise OUT is a folder\n"
       "                  that receives one PNG per frame (named by demo time in ms) and music.wav\n"
       "  --fps N         capture frame rate (default 60)\n"
       "  --at T1,T2,...  capture only the first frame at or after each demo time (ms)\n"
+      "  --from T        capture or benchmark from T on (the show before it is played unseen)\n"
+      "  --to T          capture or benchmark up to T (default: the show's end)\n"
       "  --benchmark     render the whole show offscreen as fast as possible and report frame times\n"
+      "  --scene N       benchmark scene N (1 to 8) alone\n"
       "  --json          benchmark report as one JSON object\n"
       "  --size WxH      capture or benchmark size (default 800x600)\n"
       "  --help          this text\n"
@@ -153,9 +204,12 @@ std::string ShowUsage(const std::vector<std::string>& DataFolders) {
       "\n"
       "Examples:\n"
       "  ferrolith DEBUG SHOWFPS                       watch in a window with the frame rate\n"
+      "  ferrolith DEBUG --dev --start 2:15            from 2:15 on, with the developer keys\n"
       "  ferrolith --capture frames --at 64000         one PNG of the show at 64 s\n"
+      "  ferrolith --capture clip.mp4 --from 1:04 --to 1:10   six seconds as a video\n"
       "  ferrolith --capture show.mp4 --size 1280x720  the whole show as a video\n"
       "  ferrolith --benchmark                         frame times of every scene\n"
+      "  ferrolith --benchmark --scene 6               frame times of scene 6 alone\n"
       "\n"
       "Ferrolith.qrs and Ferrolith.ogg are looked for in, in this order:\n";
   for (const std::string& folder : DataFolders) usage += "  " + folder + "\n";

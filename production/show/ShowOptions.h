@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ struct TShowOptions {
   std::vector<uint32_t> At;    // demo times to write, ascending; empty = every frame
   int32_t Width = 800, Height = 600;
   bool Json = false;           // benchmark report as one JSON object
+  uint32_t From = 0;           // capture or benchmark: the first demo time written or timed
+  std::optional<uint32_t> To;  // and the end of the range (exclusive); none: the show's end
+  int32_t Scene = 0;           // benchmark: only this scene (1..8); 0 every scene
+  uint32_t Start = 0;          // the show: the demo time it starts at
+  bool Dev = false;            // the show: developer keys and the demo time in the title
 };
 
 struct TParsedOptions {
@@ -25,6 +31,9 @@ struct TParsedOptions {
 };
 
 TParsedOptions ParseShowOptions(const std::vector<std::string>& Arguments);
+
+// A demo time as milliseconds ("135000") or minutes and seconds ("2:15").
+std::optional<uint32_t> ParseDemoTime(std::string_view Text);
 
 // The text --help prints; DataFolders are where the show's files are looked
 // for, in order.
