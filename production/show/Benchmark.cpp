@@ -12,6 +12,7 @@
 #include "ProcessMemory.h"
 #include "qorEngine.h"
 #include "sGlobals.h"
+#include "sSequencer.h"
 
 namespace {
 constexpr uint32_t BenchmarkFps = 60;
@@ -65,6 +66,7 @@ std::string FormatBenchmarkText(const TBenchmarkReport& Report) {
   text += Printf("memory: peak %.1f MB, %.1f MB above the empty window (%.1f MB)\n", Report.PeakMemoryMb,
                  Report.PeakMemoryMb - Report.WindowMemoryMb, Report.WindowMemoryMb);
   text += Printf("programs built after loading: %u\n", Report.ProgramsBuiltAfterLoading);
+  if (Report.FastForward.Target > 0) text += DescribeFastForward(Report.FastForward) + "\n";
   text += "scene  frames   mean ms  median ms   p99 ms  worst ms      fps   cpu ms\n";
   for (const TSceneFrameStats& s : Report.Scenes)
     text += Printf("%5d  %6llu  %8.2f  %9.2f  %7.2f  %8.2f  %7.1f  %7.2f\n", s.Scene,
@@ -77,10 +79,14 @@ std::string FormatBenchmarkJson(const TBenchmarkReport& Report) {
   std::string json = Printf(
       "{\"load_ms\": %.1f, \"frames\": %llu, \"size\": \"%dx%d\", \"peak_memory_mb\": %.1f, "
       "\"window_memory_mb\": %.1f, \"memory_above_window_mb\": %.1f, \"programs_built_after_loading\": %u, "
-      "\"scenes\": [",
+      "\"fast_forward\": {\"to_ms\": %u, \"ms\": %.1f, \"unseen_frames\": %llu, \"unseen_ms\": %.1f, "
+      "\"drawn_frames\": %llu, \"drawn_ms\": %.1f}, \"scenes\": [",
       Report.LoadMs, static_cast<unsigned long long>(Report.Frames), Report.Width, Report.Height,
       Report.PeakMemoryMb, Report.WindowMemoryMb, Report.PeakMemoryMb - Report.WindowMemoryMb,
-      Report.ProgramsBuiltAfterLoading);
+      Report.ProgramsBuiltAfterLoading, Report.FastForward.Target,
+      Report.FastForward.UnseenMs + Report.FastForward.DrawnMs,
+      static_cast<unsigned long long>(Report.FastForward.UnseenFrames), Report.FastForward.UnseenMs,
+      static_cast<unsigned long long>(Report.FastForward.DrawnFrames), Report.FastForward.DrawnMs);
   for (size_t i = 0; i < Report.Scenes.size(); ++i) {
     const TSceneFrameStats& s = Report.Scenes[i];
     json += Printf("%s{\"scene\": %d, \"frames\": %llu, \"mean_ms\": %.3f, \"median_ms\": %.3f, \"p99_ms\": %.3f, "
@@ -95,13 +101,21 @@ int RunBenchmark(const TShowOptions& Options) {
   TBenchmarkReport report;
   report.Width = Options.Width;
   report.Height = Options.Height;
+  // One scene is the range of its timeline entry.
+  const uint32_t from = Options.Scene ? SceneTiming(Options.Scene).Start : Options.From;
+  const std::optional<uint32_t> to =
+      Options.Scene ? SceneTiming(Options.Scene).Start + SceneTiming(Options.Scene).Length : Options.To;
   std::map<int32_t, std::vector<TFrameSample>> frames;
   {
     const Clock::time_point loadStart = Clock::now();
     TFixedStepShow show(Options.Width, Options.Height, BenchmarkFps);
     report.LoadMs = MsSince(loadStart);
     report.WindowMemoryMb = static_cast<double>(show.WindowResidentKb()) / KbPerMb;
-    while (true) {
+    if (from > 0) {
+      show.FastForwardTo(from);
+      report.FastForward = show.LastFastForward();
+    }
+    while (!to || show.NextFrameTime() < *to) {
       const Clock::time_point frameStart = Clock::now();
       const double cpuStart = ProcessCpuMs();
       if (!show.NextFrame()) break;
@@ -112,7 +126,8 @@ int RunBenchmark(const TShowOptions& Options) {
     report.ProgramsBuiltAfterLoading = Engine->D3D->Device->GetBuiltProgramCount() - show.ProgramsBuiltByLoading();
     report.PeakMemoryMb = static_cast<double>(PeakResidentKb()) / KbPerMb;
   }
-  for (const auto& [scene, samples] : frames) report.Scenes.push_back(SummariseFrameTimes(scene, samples));
+  for (const auto& [scene, samples] : frames)
+    if (Options.Scene == 0 || scene == Options.Scene) report.Scenes.push_back(SummariseFrameTimes(scene, samples));
   const std::string text = Options.Json ? FormatBenchmarkJson(report) : FormatBenchmarkText(report);
   std::fputs(text.c_str(), stdout);
   return 0;

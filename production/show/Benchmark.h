@@ -1,6 +1,7 @@
-// Benchmark: the whole show offscreen on a fixed 60 Hz step, rendered as
-// fast as the machine can, with per-scene frame-time statistics, the load
-// time, the memory peak and the programs built after loading.
+// Benchmark: the whole show (or a range of it, or one scene) offscreen on a
+// fixed 60 Hz step, rendered as fast as the machine can, with per-scene
+// frame-time statistics, the load time, what the fast-forward to the range
+// cost, the memory peak and the programs built after loading.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "ShowOptions.h"
+#include "ShowStepper.h"
 
 struct TFrameSample {
   double WallMs = 0;  // the frame's elapsed time
@@ -33,6 +35,7 @@ struct TBenchmarkReport {
   double PeakMemoryMb = 0;    // the process's resident high-water mark
   double WindowMemoryMb = 0;  // resident with only the window, context and back buffer
   uint32_t ProgramsBuiltAfterLoading = 0;
+  TFastForwardFigures FastForward;  // to the range's start; all 0 for a range from 0
   std::vector<TSceneFrameStats> Scenes;
 };
 

@@ -58,14 +58,17 @@ class TVideoSink final : public TFrameSink {
   TVideoPipe& Pipe;
 };
 
-// The frames of the show, handed to Sink: every frame, or only the first at
-// or after each of the listed times. False with Error set when writing failed
-// or the show closed itself before a listed time; a close signal ends it
-// early with what was written so far. Where names the output in the closing
-// progress line.
+// The frames of the show, handed to Sink: every frame of the range, or only
+// the first at or after each of the listed times. A range that starts later
+// is reached by fast-forwarding on the capture's own frame grid, and the
+// music starts at its first frame. False with Error set when writing failed
+// or the show closed itself before a listed time or the range; a close
+// signal ends it early with what was written so far. Where names the output
+// in the closing progress line.
 bool CaptureFrames(const TShowOptions& Options, TFrameSink& Sink, TWavWriter* Wav, TMusicTrack* Music,
                    const std::string& Where, std::string& Error) {
-  TCaptureProgress progress(stderr, isatty(STDERR_FILENO) == 1, ShowLengthMs);  // the time taken counts loading
+  const uint32_t end = Options.To.value_or(ShowLengthMs);
+  TCaptureProgress progress(stderr, isatty(STDERR_FILENO) == 1, end);  // the time taken counts loading
   TFixedStepShow show(Options.Width, Options.Height, Options.Fps);
   std::vector<D3DCOLOR> pixels;
   size_t nextAt = 0;
@@ -74,8 +77,18 @@ bool CaptureFrames(const TShowOptions& Options, TFrameSink& Sink, TWavWriter* Wa
     progress.Finish(written, Where);
     return ok;
   };
+  if (Options.From > 0) {
+    if (!show.FastForwardTo(Options.From)) {
+      if (CloseSignalArrived()) return finish(true);
+      Error = "the show ended before demo time " + std::to_string(Options.From) + " ms";
+      return finish(false);
+    }
+    if (Music) Music->SkipTo(show.NextFrameTime());
+    std::fprintf(stderr, "capture: %s\n", DescribeFastForward(show.LastFastForward()).c_str());
+  }
   while (show.NextFrame()) {
     const uint32_t time = show.DemoTimeOf(show.FrameIndex());
+    if (time >= end) break;
     if (Wav && Music) Wav->Append(Music->ReadUntil(time));
     std::vector<uint32_t> names;
     if (Options.At.empty()) names.push_back(time);
@@ -96,6 +109,10 @@ bool CaptureFrames(const TShowOptions& Options, TFrameSink& Sink, TWavWriter* Wa
     // the user asked for.
     if (CloseSignalArrived()) return finish(true);
     Error = "the show ended before demo time " + std::to_string(Options.At[nextAt]) + " ms";
+    return finish(false);
+  }
+  if (written == 0 && !CloseSignalArrived()) {
+    Error = "the show ended before demo time " + std::to_string(Options.From) + " ms";
     return finish(false);
   }
   return finish(true);

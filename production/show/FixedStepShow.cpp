@@ -10,8 +10,8 @@
 #include "qorGlobals.h"
 #include "sSetup.h"
 
-TFixedStepShow::TFixedStepShow(int32_t Width, int32_t Height, uint32_t Fps_)
-    : Clock(std::make_shared<ManualTimeSource>()), Fps(Fps_) {
+TFixedStepShow::TFixedStepShow(int32_t Width, int32_t Height, uint32_t Fps)
+    : Clock(std::make_shared<ManualTimeSource>()) {
   // No window on screen and no sound card needed; an explicit choice in the
   // environment still wins.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -32,20 +32,10 @@ TFixedStepShow::TFixedStepShow(int32_t Width, int32_t Height, uint32_t Fps_)
     UseTimeSource(nullptr);
     throw;
   }
-  ClockBase = Clock->Now();
+  Stepper = std::make_unique<TShowStepper>(Clock, Fps, 0);
 }
 
 TFixedStepShow::~TFixedStepShow() {
   ReleaseAll();
   UseTimeSource(nullptr);
-}
-
-uint32_t TFixedStepShow::DemoTimeOf(uint64_t Index) const { return static_cast<uint32_t>(Index * 1000 / Fps); }
-
-bool TFixedStepShow::NextFrame() {
-  if (!Engine->PumpMessages()) return false;
-  Clock->Set(ClockBase + DemoTimeOf(NextIndex));
-  ++NextIndex;
-  Engine->RenderFrame();
-  return true;
 }

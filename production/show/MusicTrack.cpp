@@ -1,6 +1,7 @@
 // MusicTrack.cpp: decoding by demo time, and the WAV writer.
 #include "MusicTrack.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -12,8 +13,21 @@ std::unique_ptr<TMusicTrack> TMusicTrack::Open(const std::string& Path) {
   return std::unique_ptr<TMusicTrack>(new TMusicTrack(std::move(source)));
 }
 
+namespace {
+uint64_t SampleFrameOf(uint32_t TimeMs, int SampleRate) {
+  return uint64_t{TimeMs} * static_cast<uint64_t>(SampleRate) / 1000;
+}
+}  // namespace
+
+void TMusicTrack::SkipTo(uint32_t TimeMs) {
+  const uint64_t target = SampleFrameOf(TimeMs, SampleRate());
+  // Past the end of the data the rest stays silent, as in ReadUntil.
+  if (target > FramesRead) Source->Seek(target);
+  FramesRead = std::max(FramesRead, target);
+}
+
 std::vector<int16_t> TMusicTrack::ReadUntil(uint32_t TimeMs) {
-  const uint64_t target = uint64_t{TimeMs} * static_cast<uint64_t>(SampleRate()) / 1000;
+  const uint64_t target = SampleFrameOf(TimeMs, SampleRate());
   const size_t channels = static_cast<size_t>(Channels());
   std::vector<int16_t> samples;
   if (target <= FramesRead) return samples;

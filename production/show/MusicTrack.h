@@ -21,6 +21,9 @@ class TMusicTrack {
   // Interleaved 16-bit samples from where the last call stopped up to demo
   // time TimeMs (sample frame TimeMs * rate / 1000, exclusive).
   std::vector<int16_t> ReadUntil(uint32_t TimeMs);
+  // Moves on to demo time TimeMs without reading, so a capture of a later
+  // range starts with the music of its first frame.
+  void SkipTo(uint32_t TimeMs);
 
  private:
   explicit TMusicTrack(std::unique_ptr<audio::AudioSource> source) : Source(std::move(source)) {}
