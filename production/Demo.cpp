@@ -9,7 +9,9 @@
 #include "DesktopDialogs.h"
 #include "clock.h"
 #include "qorEngine.h"
+#include "LiveShow.h"
 #include "qorGlobals.h"
+#include "qorParticle.h"
 #include "sGlobals.h"
 #include "sPart1.h"
 #include "sPart2.h"
@@ -72,6 +74,25 @@ void LoadFromArchive() {
   BuildShowPrograms(ShowFilePath(ProgramListFile));
 }
 
+void SetShowProjection() {
+  TqorD3D& d3d = *Engine->D3D;
+  d3d.SetProjection(static_cast<float>(d3d.Width) / static_cast<float>(d3d.Height), NearPlane, FarPlane, FieldOfView);
+}
+
+// Everything loading made, in the order the scene units free it.
+void ReleaseShowContent() {
+  FreeBoardScenes();
+  FreeTitleScene();
+  FreeMachineRoom();
+  FreeCubeScene();
+  FreeRingScene();
+  FreeTowerScene();
+  ReleaseTextures();
+  FreeShaders();
+  // The post target's texture belongs to the device, so it goes first.
+  PostTarget.reset();
+}
+
 void LoadMusic() {
   MusicPlayer = std::make_unique<TqorBassPlayer>();
   // No sound card or a file it cannot decode leaves the show silent; a
@@ -132,36 +153,52 @@ void HideCursorIfFullScreen() {
 }
 
 void LoadAll(TMusicMode Music) {
+  LoadShow(Music);
+  StartMusicAndClock(0);
+}
+
+void LoadShow(TMusicMode Music) {
   SetCursor(LoadCursor(IDC_WAIT));
   {
     TScopeExit cursor([] { SetCursor(LoadCursor(IDC_ARROW)); });
     LoadFromArchive();
-    TqorD3D& d3d = *Engine->D3D;
-    d3d.SetProjection(static_cast<float>(d3d.Width) / static_cast<float>(d3d.Height), NearPlane, FarPlane,
-                      FieldOfView);
+    SetShowProjection();
     if (Music == TMusicMode::Play) LoadMusic();
   }
   HideCursorIfFullScreen();
-  if (MusicPlayer) MusicPlayer->Play(MusicChannel, false);
+}
+
+void StartMusicAndClock(uint32_t At) {
+  if (MusicPlayer) {
+    if (At > 0) MusicPlayer->SetPosition(MusicChannel, MusicPlayer->Seconds2Bytes(MusicChannel, At / 1000.0));
+    MusicPlayer->Play(MusicChannel, false);
+  }
   Engine->ResyncClock();
 }
 
+void ReloadShow() {
+  ReleaseShowContent();
+  ResetSharedState();
+  SetRandomSeed(0);
+  ParticleClock = 0;
+  TqorD3D& d3d = *Engine->D3D;
+  d3d.Device->Reset(&d3d.PresentParams);
+  d3d.SetCameraPosition(0, 0, 0);
+  d3d.SavedCamera = {};
+  d3d.Time = 0;
+  Engine->Time = 0;
+  Engine->SetScene(Scene1Update, Scene1Render);
+  LoadFromArchive();
+  SetShowProjection();
+}
+
 void ReleaseAll() {
-  FreeBoardScenes();
-  FreeTitleScene();
-  FreeMachineRoom();
-  FreeCubeScene();
-  FreeRingScene();
-  FreeTowerScene();
-  ReleaseTextures();
-  FreeShaders();
-  // The post target's texture belongs to the device, so it goes first.
-  PostTarget.reset();
+  ReleaseShowContent();
   Engine.reset();
   MusicPlayer.reset();
 }
 
-int RunDemo() {
+int RunDemo(const TShowOptions& Options) {
   if (!RunSetup()) return 0;
   // DEBUG skips the dialog, but the show still needs a screen to be seen on,
   // unless the environment picked SDL's video driver on purpose (offscreen
@@ -177,8 +214,8 @@ int RunDemo() {
     Engine->ShowFps = ParamExists("SHOWFPS");
     if (Engine->Ok) {
       PresentBlackFrame();
-      LoadAll(TMusicMode::Play);
-      Engine->Run();
+      LoadShow(TMusicMode::Play);
+      RunLiveShow(Options.Start, Options.Dev);
     } else {
       failure = Engine->ErrorText;
     }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ShowOptions.h"
 #include "qorBassPlayer.h"
 
 extern std::unique_ptr<TqorBassPlayer> MusicPlayer;
@@ -39,12 +40,24 @@ enum class TMusicMode {
 // missing music file) throws std::runtime_error, an unreadable one
 // EqorFileOpenError.
 void LoadAll(TMusicMode Music);
+// LoadAll in its two halves: everything loaded, the music not started yet;
+// then the music started at demo time At (when there is music) and the
+// clock resynchronised, so the next frame counts from now.
+void LoadShow(TMusicMode Music);
+void StartMusicAndClock(uint32_t At);
+// Puts the show back to its start inside the running engine, as if the
+// program had just loaded it: what loading made is freed and made again in
+// its order, the shared scene state, the random sequence and the particle
+// clock start over, the device returns to its default states, and the
+// engine to demo time 0 with scene 1's pair. The music is left alone.
+void ReloadShow();
 // The scene units, textures, shaders, the engine and the music player.
 // Accepts what was never created.
 void ReleaseAll();
 
-// The interactive show: settings dialog, engine, loading, loop, release.
-// The process exit code: 0 after the show or "Quit", 1 when the engine could
-// not be made (shown in a box titled "Error" once everything is released).
-// Other start-up failures throw, everything released.
-int RunDemo();
+// The interactive show: settings dialog, engine, loading, loop, release;
+// Options.Start and Options.Dev start it later and give it the developer
+// keys. The process exit code: 0 after the show or "Quit", 1 when the
+// engine could not be made (shown in a box titled "Error" once everything is
+// released). Other start-up failures throw, everything released.
+int RunDemo(const TShowOptions& Options = {});

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
       case TShowMode::Benchmark:
         return RunBenchmark(parsed.Options);
       case TShowMode::Show:
-        return RunDemo();
+        return RunDemo(parsed.Options);
     }
   } catch (const std::exception& error) {
     ReportStartupFailure(parsed.Options.Mode, error.what());

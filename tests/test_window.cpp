@@ -75,6 +75,10 @@ TEST_F(WindowTest, SdlEventsBecomeMessages) {
       {keyEvent(SDL_KEYUP, SDLK_ESCAPE), WM_KEYUP, VK_ESCAPE},
       {keyEvent(SDL_KEYDOWN, SDLK_q), WM_KEYDOWN, 'Q'},
       {keyEvent(SDL_KEYDOWN, SDLK_F1), WM_KEYDOWN, 0},
+      {keyEvent(SDL_KEYDOWN, SDLK_RIGHT), WM_KEYDOWN, VK_RIGHT},
+      {keyEvent(SDL_KEYDOWN, SDLK_LEFT), WM_KEYDOWN, VK_LEFT},
+      {keyEvent(SDL_KEYDOWN, SDLK_HOME), WM_KEYDOWN, VK_HOME},
+      {keyEvent(SDL_KEYDOWN, SDLK_F12), WM_KEYDOWN, VK_F12},
   };
   for (const Case& c : cases) {
     SDL_Event event = c.Event;

@@ -18,6 +18,8 @@ void UseTimeSource(std::shared_ptr<TimeSource> source) {
   InstalledSource() = source ? std::move(source) : std::make_shared<RealTimeSource>();
 }
 
+std::shared_ptr<TimeSource> CurrentTimeSource() { return InstalledSource(); }
+
 uint32_t timeGetTime() { return InstalledSource()->Now(); }
 
 void Sleep(uint32_t milliseconds) { InstalledSource()->Sleep(milliseconds); }

@@ -37,6 +37,9 @@ class ManualTimeSource final : public TimeSource {
 // Installs the clock every caller of timeGetTime and Sleep sees; null puts
 // the real clock back.
 void UseTimeSource(std::shared_ptr<TimeSource> source);
+// The clock installed now, so a caller can borrow the clock for a while and
+// put back whichever was there.
+std::shared_ptr<TimeSource> CurrentTimeSource();
 
 uint32_t timeGetTime();
 void Sleep(uint32_t milliseconds);

@@ -19,10 +19,9 @@ struct KeyRow {
   SDL_Keycode Key;
   WPARAM VirtualKey;
 };
-constexpr std::array<KeyRow, 3> NamedKeys{{
-    {SDLK_ESCAPE, VK_ESCAPE},
-    {SDLK_RETURN, VK_RETURN},
-    {SDLK_SPACE, VK_SPACE},
+constexpr std::array<KeyRow, 7> NamedKeys{{
+    {SDLK_ESCAPE, VK_ESCAPE}, {SDLK_RETURN, VK_RETURN}, {SDLK_SPACE, VK_SPACE}, {SDLK_HOME, VK_HOME},
+    {SDLK_LEFT, VK_LEFT},     {SDLK_RIGHT, VK_RIGHT},   {SDLK_F12, VK_F12},
 }};
 
 WPARAM VirtualKeyOf(SDL_Keycode key) {

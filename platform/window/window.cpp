@@ -102,6 +102,10 @@ void ShowWindow(HWND window, int /*command: every show is a normal show here*/) 
   if (FindLiveWindow(window)) SDL_ShowWindow(window);
 }
 
+void SetWindowText(HWND window, const std::string& text) {
+  if (FindLiveWindow(window)) SDL_SetWindowTitle(window, text.c_str());
+}
+
 void UpdateWindow(HWND window) {
   if (TakeQueuedPaint(window)) SendMessage(window, WM_PAINT, 0, 0);
 }

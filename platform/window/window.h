@@ -46,6 +46,10 @@ constexpr WPARAM SC_COMMAND_MASK = 0xFFF0;  // the low four bits of a system com
 constexpr WPARAM VK_RETURN = 0x0D;
 constexpr WPARAM VK_ESCAPE = 0x1B;
 constexpr WPARAM VK_SPACE = 0x20;
+constexpr WPARAM VK_HOME = 0x24;
+constexpr WPARAM VK_LEFT = 0x25;
+constexpr WPARAM VK_RIGHT = 0x27;
+constexpr WPARAM VK_F12 = 0x7B;
 
 // Window styles. WS_POPUP makes a full-screen window at the given size (the
 // display switches to the closest mode); WS_THICKFRAME a resizable one.
@@ -92,6 +96,8 @@ HWND CreateWindow(const std::string& className, const std::string& caption, DWOR
 std::string LastWindowError();
 
 void ShowWindow(HWND window, int command);
+// The caption in the window's title bar.
+void SetWindowText(HWND window, const std::string& text);
 // Delivers a pending WM_PAINT at once instead of through the queue.
 void UpdateWindow(HWND window);
 // Hides the window, sends WM_DESTROY and drops its queued messages. The SDL

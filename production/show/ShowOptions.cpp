@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -60,6 +61,13 @@ std::optional<uint32_t> ParseDemoTime(std::string_view Text) {
   const uint64_t ms = (uint64_t{*minutes} * SecondsPerMinute + *seconds) * MsPerSecond;
   if (ms > UINT32_MAX) return std::nullopt;
   return static_cast<uint32_t>(ms);
+}
+
+std::string FormatDemoTime(uint32_t Ms) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%u:%02u.%03u", Ms / (SecondsPerMinute * MsPerSecond),
+                Ms / MsPerSecond % SecondsPerMinute, Ms % MsPerSecond);
+  return text;
 }
 
 namespace {

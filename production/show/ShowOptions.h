@@ -34,6 +34,8 @@ TParsedOptions ParseShowOptions(const std::vector<std::string>& Arguments);
 
 // A demo time as milliseconds ("135000") or minutes and seconds ("2:15").
 std::optional<uint32_t> ParseDemoTime(std::string_view Text);
+// A demo time for people: "2:15.250".
+std::string FormatDemoTime(uint32_t Ms);
 
 // The text --help prints; DataFolders are where the show's files are looked
 // for, in order.
