@@ -11,7 +11,6 @@
 #include "qorEngine.h"
 #include "LiveShow.h"
 #include "qorGlobals.h"
-#include "qorParticle.h"
 #include "sGlobals.h"
 #include "sPart1.h"
 #include "sPart2.h"
@@ -176,22 +175,6 @@ void StartMusicAndClock(uint32_t At) {
   Engine->ResyncClock();
 }
 
-void ReloadShow() {
-  ReleaseShowContent();
-  ResetSharedState();
-  SetRandomSeed(0);
-  ParticleClock = 0;
-  TqorD3D& d3d = *Engine->D3D;
-  d3d.Device->Reset(&d3d.PresentParams);
-  d3d.SetCameraPosition(0, 0, 0);
-  d3d.SavedCamera = {};
-  d3d.Time = 0;
-  Engine->Time = 0;
-  Engine->SetScene(Scene1Update, Scene1Render);
-  LoadFromArchive();
-  SetShowProjection();
-}
-
 void ReleaseAll() {
   ReleaseShowContent();
   Engine.reset();
@@ -215,7 +198,7 @@ int RunDemo(const TShowOptions& Options) {
     if (Engine->Ok) {
       PresentBlackFrame();
       LoadShow(TMusicMode::Play);
-      RunLiveShow(Options.Start, Options.Dev);
+      RunLiveShow(Options);
     } else {
       failure = Engine->ErrorText;
     }

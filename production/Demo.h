@@ -45,12 +45,6 @@ void LoadAll(TMusicMode Music);
 // clock resynchronised, so the next frame counts from now.
 void LoadShow(TMusicMode Music);
 void StartMusicAndClock(uint32_t At);
-// Puts the show back to its start inside the running engine, as if the
-// program had just loaded it: what loading made is freed and made again in
-// its order, the shared scene state, the random sequence and the particle
-// clock start over, the device returns to its default states, and the
-// engine to demo time 0 with scene 1's pair. The music is left alone.
-void ReloadShow();
 // The scene units, textures, shaders, the engine and the music player.
 // Accepts what was never created.
 void ReleaseAll();

@@ -117,10 +117,10 @@ class TOptionParser {
         else options.To = *time;
         if (argument != "--start") rangeGiven = true;
         else startGiven = true;
-      } else if (argument == "--scene") {
+      } else if (argument == "--scene" || argument == "--loop") {
         const std::optional<int32_t> scene = ParseScene(Value(argument));
-        if (Result.Error.empty() && !scene) Fail("--scene takes a scene number from 1 to 8");
-        else if (scene) options.Scene = *scene;
+        if (Result.Error.empty() && !scene) Fail(argument + " takes a scene number from 1 to 8");
+        else if (scene) (argument == "--scene" ? options.Scene : options.Loop) = *scene;
       } else if (argument == "--dev") {
         options.Dev = true;
       } else if (argument == "--size") {
@@ -147,6 +147,8 @@ class TOptionParser {
     else if (Result.Options.Scene != 0 && rangeGiven) Fail("--scene cannot be combined with --from or --to");
     else if ((startGiven || Result.Options.Dev) && mode != TShowMode::Show)
       Fail("--start and --dev go with the show itself, not with --capture or --benchmark");
+    else if (Result.Options.Loop != 0 && !Result.Options.Dev) Fail("--loop goes with --dev");
+    Result.Options.CommandLine = Arguments;
     return Result;
   }
 
@@ -196,6 +198,7 @@ std::string ShowUsage(const std::vector<std::string>& DataFolders) {
       "  --dev           developer keys: Space pause/resume, Right/Left 5 s on/back, Home restart,\n"
       "                  L loop the current scene, F12 the frame as PNG in the working folder;\n"
       "                  the window title shows the demo time and the scene\n"
+      "  --loop N        with --dev: scene N plays over and over (as after L in it)\n"
       "  --capture OUT   render the show offscreen on a fixed clock; OUT ending in .mp4 or .mkv\n"
       "                  becomes a video with the music (needs ffmpeg), otherwise OUT is a folder\n"
       "                  that receives one PNG per frame (named by demo time in ms) and music.wav\n"
