@@ -1,13 +1,14 @@
 # The show: frame bracket and timeline on the recording backend, and the
 # real program run headless from the outside.
 if(TARGET ferrolith_show)
+  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
   ferrolith_test(test_show_frame SOURCES test_show_frame.cpp LIBS ferrolith_show)
   ferrolith_test(test_show_timeline SOURCES test_show_timeline.cpp LIBS ferrolith_show)
   # Plays the show with the build's archive, found in the working directory.
   ferrolith_test(test_show_fastforward SOURCES test_show_fastforward.cpp LIBS ferrolith_show)
+  ferrolith_test(test_show_live SOURCES test_show_live.cpp LIBS ferrolith_show PkgConfig::SDL2)
   ferrolith_test(test_show_options SOURCES test_show_options.cpp LIBS ferrolith_show)
   ferrolith_test(test_capture_progress SOURCES test_capture_progress.cpp LIBS ferrolith_show)
-  pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
   ferrolith_test(test_show_startup SOURCES test_show_startup.cpp LIBS ferrolith_show PkgConfig::SDL2)
 endif()
 

@@ -84,7 +84,7 @@ bool TLiveShow::RunOnce() {
     Sleep(PausedWaitMs);
     return true;
   }
-  LoopAtSceneEnd();
+  if (LoopAtSceneEnd()) return true;
   Engine->RenderFrame();
   Fresh = false;
   UpdateTitle();
@@ -166,13 +166,15 @@ void TLiveShow::PlaceMusicAndClock() {
   Engine->ResyncClock();
 }
 
-void TLiveShow::LoopAtSceneEnd() {
-  if (!LoopScene) return;
+bool TLiveShow::LoopAtSceneEnd() {
+  if (!LoopScene) return false;
   const TSceneTiming& timing = SceneTiming(LoopScene);
   // The frame about to be rendered must not reach the end: the scene would
   // hand over (or the last one close the show).
   const uint32_t next = Engine->Time + (timeGetTime() - Engine->LastTick);
-  if (next >= timing.Start + timing.Length) SeekTo(timing.Start);
+  if (next < timing.Start + timing.Length) return false;
+  SeekTo(timing.Start);
+  return true;
 }
 
 void TLiveShow::SaveFrame() {

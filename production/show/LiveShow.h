@@ -60,7 +60,8 @@ class TLiveShow {
   void SeekTo(uint32_t Time);
   void FastForwardTo(uint32_t Time);
   void PlaceMusicAndClock();
-  void LoopAtSceneEnd();
+  // True when the looped scene's end came and the show went back.
+  bool LoopAtSceneEnd();
   void SaveFrame();
   void UpdateTitle();
 

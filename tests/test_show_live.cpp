@@ -1,0 +1,206 @@
+// test_show_live.cpp: the show started later and the developer keys, driven
+// through SDL's event queue as a keyboard would: the start lands in its scene
+// with the music in place, Space stops the clock and the music, Right and
+// Left move five seconds, Home and the end of a looped scene start over,
+// F12 keeps the frame. The real show on the recording backend with the
+// build's archive and music, on a manual clock; a restart is recorded
+// instead of replacing the test.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "Demo.h"
+#include "LiveShow.h"
+#include "clock.h"
+#include "qorEngine.h"
+#include "recording_device.h"
+#include "recording_direct3d.h"
+#include "sGlobals.h"
+#include "sSequencer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr uint32_t StartTime = 135000;  // 2:15, in scene 7
+constexpr uint32_t FrameMs = 16;
+
+struct TRestartRequest {
+  uint32_t Start;
+  int32_t LoopScene;
+  bool operator==(const TRestartRequest&) const = default;
+};
+
+class LiveShow : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    SelectGraphicsBackend(GraphicsBackend::Recording);
+    UseTimeSource(Clock);
+    ResetSharedState();
+    PostProcessEnabled = true;
+    // A quit message an earlier show of this process left behind is not ours.
+    MSG stale;
+    while (PeekMessage(stale, PM_REMOVE)) {
+    }
+    CreateShowEngine(320, 240, 0, false, false);
+    ASSERT_TRUE(Engine->Ok) << Engine->ErrorText;
+    std::dynamic_pointer_cast<RecordingDevice>(Engine->D3D->Device)->SetLogging(false);
+    LoadShow(TMusicMode::Play);
+  }
+
+  void TearDown() override {
+    Live.reset();
+    ReleaseAll();
+    ResetSharedState();
+    UseTimeSource(nullptr);
+    SelectGraphicsBackend(GraphicsBackend::OpenGL);
+  }
+
+  void Start(bool devKeys, uint32_t at = StartTime) {
+    Live = std::make_unique<TLiveShow>(devKeys, 0, [this](uint32_t start, int32_t loop) {
+      Restarts.push_back({start, loop});
+    });
+    Live->StartAt(at);
+  }
+
+  // Takes every waiting message, as the loop does before its next frame.
+  void Settle() {
+    MSG msg;
+    while (PeekMessage(msg, PM_NOREMOVE)) ASSERT_TRUE(Live->RunOnce());
+  }
+
+  static void Push(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = SDL_GetWindowID(Engine->Window);
+    event.key.keysym.sym = key;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+
+  void Press(SDL_Keycode key) {
+    Push(key);
+    Settle();
+  }
+
+  void Frame(uint32_t ms = FrameMs) {
+    Settle();
+    Clock->Step(ms);
+    ASSERT_TRUE(Live->RunOnce());
+  }
+
+  // Where the music stands, in demo milliseconds.
+  static double MusicMs() {
+    return 1000.0 * MusicPlayer->Bytes2Seconds(MusicChannel, MusicPlayer->GetPosition(MusicChannel));
+  }
+
+  std::shared_ptr<ManualTimeSource> Clock = std::make_shared<ManualTimeSource>(100000);
+  std::unique_ptr<TLiveShow> Live;
+  std::vector<TRestartRequest> Restarts;
+};
+
+TEST_F(LiveShow, StartsInItsSceneWithTheMusicInPlace) {
+  Start(false);
+  EXPECT_EQ(Engine->Time, StartTime);
+  EXPECT_EQ(CurrentScene, 7);
+  ASSERT_TRUE(MusicPlayer->Ok) << MusicPlayer->ErrorText;
+  EXPECT_NEAR(MusicMs(), StartTime, 100);
+  // The clock goes on from the start, not from the fast-forward's own clock.
+  Frame();
+  EXPECT_EQ(Engine->Time, StartTime + FrameMs);
+}
+
+TEST_F(LiveShow, SpaceStopsTheClockAndTheMusicUntilPressedAgain) {
+  Start(true);
+  Frame();
+  ASSERT_TRUE(MusicPlayer->Ok) << MusicPlayer->ErrorText;
+  Press(SDLK_SPACE);
+  ASSERT_TRUE(Live->Paused());
+  EXPECT_NE(Live->Title().find("paused"), std::string::npos) << Live->Title();
+  const uint32_t pausedAt = Engine->Time;
+  const double musicAt = MusicMs();
+  Clock->Step(3000);
+  for (int pass = 0; pass < 5; ++pass) ASSERT_TRUE(Live->RunOnce());
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the mixer runs on its own thread
+  EXPECT_EQ(Engine->Time, pausedAt);
+  EXPECT_EQ(MusicMs(), musicAt);
+
+  Press(SDLK_SPACE);
+  EXPECT_FALSE(Live->Paused());
+  EXPECT_NEAR(MusicMs(), pausedAt, 50) << "the music goes on where the picture stands";
+  Frame();
+  EXPECT_EQ(Engine->Time, pausedAt + FrameMs) << "the pause does not count";
+}
+
+TEST_F(LiveShow, RightSeeksOnLeftAndHomeStartAgainFromTheRightPlace) {
+  Start(true);
+  Frame();
+  const uint32_t before = Engine->Time;
+  Press(SDLK_RIGHT);
+  EXPECT_EQ(Engine->Time, before + SeekStepMs);
+  ASSERT_TRUE(MusicPlayer->Ok) << MusicPlayer->ErrorText;
+  EXPECT_NEAR(MusicMs(), before + SeekStepMs, 50);
+  EXPECT_NE(Live->Title().find("2:20.0  scene 8"), std::string::npos) << "past 137145 ms the last scene plays";
+  EXPECT_TRUE(Restarts.empty());
+
+  Press(SDLK_LEFT);
+  Press(SDLK_HOME);
+  EXPECT_EQ(Restarts, (std::vector<TRestartRequest>{{before, 0}, {0, 0}}));
+}
+
+TEST_F(LiveShow, ALoopedSceneStartsAgainAtItsStartWhenItsEndComes) {
+  Start(true);
+  Frame();
+  Press(SDLK_l);
+  EXPECT_EQ(Live->LoopedScene(), 7);
+  EXPECT_NE(Live->Title().find("looping scene 7"), std::string::npos) << Live->Title();
+  const TSceneTiming& seven = SceneTiming(7);
+  while (Restarts.empty() && Engine->Time < seven.Start + seven.Length) Frame(100);
+  EXPECT_LT(Engine->Time, seven.Start + seven.Length) << "no frame reached the hand-over";
+  EXPECT_EQ(CurrentScene, 7);
+  EXPECT_EQ(Restarts, (std::vector<TRestartRequest>{{seven.Start, 7}}));
+  Press(SDLK_l);
+  EXPECT_EQ(Live->LoopedScene(), 0);
+}
+
+TEST_F(LiveShow, F12KeepsTheFrameNamedByItsDemoTime) {
+  Start(true);
+  Frame();
+  const fs::path here = fs::current_path();
+  const fs::path folder = fs::temp_directory_path() / ("ferrolith-live-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  fs::current_path(folder);
+  Press(SDLK_F12);
+  fs::current_path(here);
+  EXPECT_TRUE(fs::exists(folder / "ferrolith-0135016.png"));
+  fs::remove_all(folder);
+}
+
+TEST_F(LiveShow, WithoutDevTheKeysAreTheShowsOwn) {
+  Start(false);
+  Frame();
+  const uint32_t before = Engine->Time;
+  Press(SDLK_RIGHT);
+  Press(SDLK_SPACE);
+  EXPECT_EQ(Engine->Time, before);
+  EXPECT_FALSE(Live->Paused());
+  Push(SDLK_ESCAPE);
+  int passes = 0;
+  while (Live->RunOnce() && ++passes < 10) {
+  }
+  EXPECT_TRUE(Engine->Quit) << "Escape ends the show";
+}
+
+TEST(LiveShowRestart, KeepsTheCommandLineButItsStartAndLoop) {
+  const std::vector<std::string> line = {"DEBUG", "--start", "2:15", "--dev", "--loop", "7", "SHOWFPS"};
+  EXPECT_EQ(RestartArguments(line, 109715, 7),
+            (std::vector<std::string>{"DEBUG", "--dev", "SHOWFPS", "--start", "109715", "--loop", "7"}));
+  EXPECT_EQ(RestartArguments({"--dev"}, 0, 0), (std::vector<std::string>{"--dev", "--start", "0"}));
+}
+
+}  // namespace
