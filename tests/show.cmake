@@ -26,3 +26,12 @@ if(TARGET ferrolith)
                                                      FERROLITH_BUILD_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(test_show_entry ferrolith)
 endif()
+
+if(TARGET ferrolith)
+  # Labelled gl: the program captures through the GL backend.
+  find_package(PNG REQUIRED)
+  ferrolith_test(test_show_ranges SOURCES test_show_ranges.cpp LIBS ferrolith_audio PNG::PNG LABELS gl)
+  target_compile_definitions(test_show_ranges PRIVATE FERROLITH_PROGRAM="$<TARGET_FILE:ferrolith>"
+                                                      FERROLITH_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(test_show_ranges ferrolith)
+endif()
