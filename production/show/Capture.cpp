@@ -88,7 +88,8 @@ bool CaptureFrames(const TShowOptions& Options, TFrameSink& Sink, TWavWriter* Wa
   }
   while (show.NextFrame()) {
     const uint32_t time = show.DemoTimeOf(show.FrameIndex());
-    if (time >= end) break;
+    // Without an end of its own the capture keeps the frame that closes the show.
+    if (Options.To && time >= *Options.To) break;
     if (Wav && Music) Wav->Append(Music->ReadUntil(time));
     std::vector<uint32_t> names;
     if (Options.At.empty()) names.push_back(time);
