@@ -1,7 +1,8 @@
 // test_gl_fast_paths.cpp: the GL backend's shortcuts give Direct3D's
-// pixels: blending left off where it cannot change a pixel, a depth clear
-// deferred to the target that next draws with the shared depth buffer, and
-// discarded draws that touch no pixel but keep every state they set.
+// pixels: blending left off where it cannot change a pixel, an alpha test
+// left out where no fragment can fail it, a depth clear deferred to the
+// target that next draws with the shared depth buffer, and discarded draws
+// that touch no pixel but keep every state they set.
 #include <epoxy/gl.h>
 
 #include "gl_device_fixture.h"
@@ -15,6 +16,17 @@ struct OpaqueBlendCase {
   DWORD alphaOp;
   DWORD borderColour;      // clamped to a border half of the quad reads
   bool blendingStaysOn;    // GL must still blend
+};
+
+struct CertainAlphaTestCase {
+  const char* name;
+  BYTE textureAlpha;  // every texel's alpha
+  BYTE diffuseAlpha;  // the quad's vertex alpha
+  DWORD alphaOp;      // stage 0 alpha: the texture alone, or texture x diffuse
+  D3DCMPFUNC func;
+  DWORD reference;
+  bool drawn;
+  bool leftOut;  // the draw shares the program of the untested draw
 };
 }  // namespace
 
@@ -67,6 +79,44 @@ TEST_F(GlFastPaths, SourceOverBlendingOfOpaqueSourcesMatchesTheBlendedResult) {
     const D3DXCOLOR border = blended(D3DXCOLOR(c.borderColour & 0xFFFFFF),
                                      c.alphaOp == D3DTOP_MODULATE ? borderAlpha * diffuse.a : borderAlpha);
     EXPECT_TRUE(ColourNear(Pixel(56, 32), border.r, border.g, border.b));
+  }
+}
+
+// An alpha test that every fragment passes is left out of the program (no
+// discard, so hidden fragments can be rejected before shading); any other
+// test still cuts.
+TEST_F(GlFastPaths, AlphaTestIsLeftOutOnlyWhereEveryFragmentPasses) {
+  constexpr D3DCOLOR Texel = 0x00C08040;  // alpha added per case
+  const CertainAlphaTestCase cases[] = {
+      {"opaque texture, greater-equal 1", 0xFF, 0xFF, D3DTOP_SELECTARG1, D3DCMP_GREATEREQUAL, 1, true, true},
+      {"opaque texture, equal 255", 0xFF, 0xFF, D3DTOP_SELECTARG1, D3DCMP_EQUAL, 255, true, true},
+      {"opaque texture, less than 255", 0xFF, 0xFF, D3DTOP_SELECTARG1, D3DCMP_LESS, 255, false, false},
+      {"opaque texture, not equal 255", 0xFF, 0xFF, D3DTOP_SELECTARG1, D3DCMP_NOTEQUAL, 255, false, false},
+      {"see-through texture, greater-equal 1", 0x00, 0xFF, D3DTOP_SELECTARG1, D3DCMP_GREATEREQUAL, 1, false, false},
+      {"opaque texture times see-through colour", 0xFF, 0x80, D3DTOP_MODULATE, D3DCMP_GREATEREQUAL, 0x81, false,
+       false},
+  };
+  ASSERT_EQ(Device().SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE), D3D_OK);
+  ASSERT_EQ(Device().SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE), D3D_OK);
+  for (const CertainAlphaTestCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto texture = MakeTexture(4, 4, [&c](UINT, UINT) { return Texel | D3DCOLOR{c.textureAlpha} << 24; });
+    ASSERT_EQ(Device().SetTexture(0, texture), D3D_OK);
+    ASSERT_EQ(Device().SetTextureStageState(0, D3DTSS_ALPHAOP, c.alphaOp), D3D_OK);
+    const D3DCOLOR diffuse = D3DCOLOR{c.diffuseAlpha} << 24 | 0xFFFFFF;
+    SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    DrawFullScreen(diffuse);  // the untested program exists from here on
+    ClearTarget();
+
+    SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    SetRenderState(D3DRS_ALPHAFUNC, c.func);
+    SetRenderState(D3DRS_ALPHAREF, c.reference);
+    const UINT built = Device().GetBuiltProgramCount();
+    DrawFullScreen(diffuse);
+    if (c.leftOut) {
+      EXPECT_EQ(Device().GetBuiltProgramCount(), built);
+    }
+    EXPECT_TRUE(ColourNear(Pixel(32, 32), c.drawn ? D3DCOLOR{0xFF000000 | Texel} : Background));
   }
 }
 

@@ -7,7 +7,7 @@
 namespace {
 ProgramKey KeyOfCurrentState(IDirect3DDevice9& device, uint32_t shaderId = 0) {
   const D3D9StateBlock& state = dynamic_cast<D3D9DeviceBase&>(device).State();
-  return MakeProgramKey(state, CollectActiveLights(state), D3DPT_TRIANGLESTRIP, shaderId);
+  return MakeProgramKey(state, CollectActiveLights(state), D3DPT_TRIANGLESTRIP, shaderId, true);
 }
 
 PixelShaderCode HalfShader() {

@@ -3,9 +3,11 @@
 // vertices and state, and the hooks that make it fail or lose itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "recording_device_fixture.h"
+#include "recording_resources.h"
 
 namespace {
 
@@ -150,6 +152,37 @@ TEST(RecordingResources, TexturesHaveMemoryPerLevelShared) {
   EXPECT_EQ(device->CreateTexture(64, 16, 8, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture), D3DERR_INVALIDCALL);
   EXPECT_EQ(device->CreateTexture(8192, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture), D3DERR_INVALIDCALL);
   EXPECT_FALSE(texture);
+}
+
+// The program list is made on this backend, so it must judge opacity as the
+// GL backend does: by the texels as last unlocked, every level counting.
+TEST(RecordingResources, TexturesKnowWhetherEveryTexelIsOpaque) {
+  const auto device = MakeRecordingDevice();
+  const auto make = [&device](D3DFORMAT format, DWORD usage) {
+    std::shared_ptr<IDirect3DTexture9> texture;
+    EXPECT_EQ(device->CreateTexture(2, 2, usage ? 1 : 0, usage, format, usage ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, texture),
+              D3D_OK);
+    return std::dynamic_pointer_cast<RecordingTexture>(texture);
+  };
+  const auto fill = [](RecordingTexture& texture, UINT level, D3DCOLOR colour) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture.LockRect(level, &locked, nullptr, 0), D3D_OK);
+    D3DSURFACE_DESC desc{};
+    texture.GetLevelDesc(level, &desc);
+    std::fill_n(static_cast<D3DCOLOR*>(locked.pBits), desc.Width * desc.Height, colour);
+    ASSERT_EQ(texture.UnlockRect(level), D3D_OK);
+  };
+  const auto alpha = make(D3DFMT_A8R8G8B8, 0);
+  EXPECT_FALSE(alpha->IsOpaque()) << "fresh texels are zero";
+  fill(*alpha, 0, 0xFF102030);
+  EXPECT_FALSE(alpha->IsOpaque()) << "level 1 is still clear";
+  fill(*alpha, 1, 0xFF102030);
+  EXPECT_TRUE(alpha->IsOpaque());
+  fill(*alpha, 0, 0xFE102030);
+  EXPECT_FALSE(alpha->IsOpaque());
+  EXPECT_TRUE(make(D3DFMT_X8R8G8B8, 0)->IsOpaque());
+  EXPECT_TRUE(make(D3DFMT_X8R8G8B8, D3DUSAGE_RENDERTARGET)->IsOpaque());
+  EXPECT_FALSE(make(D3DFMT_A8R8G8B8, D3DUSAGE_RENDERTARGET)->IsOpaque());
 }
 
 TEST(RecordingResources, ClearFillsTheBoundTargetOnly) {

@@ -3,6 +3,9 @@
 // per level) and the D3DX layer (writing decoded and generated texels).
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "d3d9_types.h"
 
 // Bytes of one texel, 0 for formats a texture cannot have.
@@ -33,5 +36,28 @@ constexpr DWORD PackTexel(D3DFORMAT format, D3DCOLOR argb) {
     // Rec. 601 luma, integer weights summing to 256.
     case D3DFMT_L8: return (r * 77 + g * 150 + b * 29) >> 8;
     default: return 0;
+  }
+}
+
+constexpr bool HasAlphaChannel(D3DFORMAT format) {
+  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_A1R5G5B5 || format == D3DFMT_A4R4G4B4;
+}
+
+// Whether every texel of a level holds full alpha, read from the words as
+// Direct3D lays them out.
+inline bool AllTexelsOpaque(D3DFORMAT format, std::span<const BYTE> texels) {
+  const auto every16 = [texels](uint16_t mask) {
+    for (size_t i = 0; i + 1 < texels.size(); i += 2)
+      if ((static_cast<uint16_t>(texels[i] | texels[i + 1] << 8) & mask) != mask) return false;
+    return true;
+  };
+  switch (format) {
+    case D3DFMT_A8R8G8B8:
+      for (size_t i = 3; i < texels.size(); i += 4)
+        if (texels[i] != 0xFF) return false;
+      return true;
+    case D3DFMT_A1R5G5B5: return every16(0x8000);
+    case D3DFMT_A4R4G4B4: return every16(0xF000);
+    default: return true;
   }
 }

@@ -23,7 +23,9 @@ class TProgramCollector {
     std::string entryPoint;
     if (const auto* shader = dynamic_cast<const RecordingPixelShader*>(Draw.State.PixelShader.get()))
       entryPoint = shader->Code().EntryPoint.empty() ? "?" : shader->Code().EntryPoint;
-    ProgramKey key = MakeProgramKey(Draw.State, CollectActiveLights(Draw.State), Draw.Type, ShaderNumber(entryPoint));
+    const auto* texture = dynamic_cast<const RecordingTexture*>(Draw.State.Textures[0].get());
+    const ProgramKey key = MakeProgramKey(Draw.State, CollectActiveLights(Draw.State), Draw.Type,
+                                          ShaderNumber(entryPoint), !texture || texture->IsOpaque());
     if (!Seen.insert(key).second) return;
     Entries.push_back({key, entryPoint});
   }

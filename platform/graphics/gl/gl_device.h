@@ -113,8 +113,6 @@ class GlDevice final : public D3D9DeviceBase {
   // moved over from the other store, and a deferred clear done there.
   void PrepareDepth();
   void BindTexture();
-  // The bound stage-0 texture, as sampled now, has alpha 1 everywhere.
-  bool TextureIsOpaque() const;
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer, GLintptr base, UINT stride,
                GLint firstVertex);
 

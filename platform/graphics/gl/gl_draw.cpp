@@ -39,14 +39,6 @@ void GlDevice::BindTexture() {
   boundTexture_->ApplySampler(State_.SamplerStates[0]);
 }
 
-bool GlDevice::TextureIsOpaque() const {
-  const auto& sampler = State_.SamplerStates[0];
-  // Outside the picture a border of less than full alpha shows through.
-  const bool border = sampler[D3DSAMP_ADDRESSU] == D3DTADDRESS_BORDER || sampler[D3DSAMP_ADDRESSV] == D3DTADDRESS_BORDER;
-  if (border && (sampler[D3DSAMP_BORDERCOLOR] >> 24) != 0xFF) return false;
-  return boundTexture_->IsOpaque();
-}
-
 HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer, GLintptr base, UINT stride,
                        GLint firstVertex) {
   const PrimitiveRow* primitive = FindPrimitive(type);
@@ -56,8 +48,10 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
   if (State_.PixelShader && !shader) return D3DERR_INVALIDCALL;
 
   BindTarget();
+  BindTexture();
+  const bool texelsOpaque = boundTexture_->IsOpaque();
   const ActiveLights lights = CollectActiveLights(State_);
-  const ProgramKey key = MakeProgramKey(State_, lights, type, shader ? shader->Id() : 0);
+  const ProgramKey key = MakeProgramKey(State_, lights, type, shader ? shader->Id() : 0, texelsOpaque);
   GlProgram& program = programs_.Find(key, shader.get());
   if (!program.Name) return D3DERR_INVALIDCALL;
   if (program.Name != currentProgram_) {
@@ -66,8 +60,7 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
   }
   const DrawContext context{State_, lights, targetWidth_, targetHeight_, context_->Limits().MaxPointSize};
   UploadUniforms(program.Locations, context, versions_, program.Uploaded);
-  BindTexture();
-  GlRasterState raster = RasterStateFor(State_, SourceAlphaIsOne(key, State_, TextureIsOpaque()));
+  GlRasterState raster = RasterStateFor(State_, SourceAlphaIsOne(key, State_, texelsOpaque));
   // Without Direct3D's depth buffer (or its stencil planes) nothing is
   // tested, as when GL has no such attachment: the window's own planes must
   // not take part.

@@ -85,6 +85,46 @@ void KeyTexCoords(ProgramKey& key, const D3D9StateBlock& state) {
   if (needsNormal && state.RenderStates[D3DRS_NORMALIZENORMALS]) key.NormalizeNormals = 1;
 }
 
+// Outside the picture a border of less than full alpha shows through.
+bool SampledTextureIsOpaque(const D3D9StateBlock& state, bool texelsOpaque) {
+  const auto& sampler = state.SamplerStates[0];
+  const bool border = sampler[D3DSAMP_ADDRESSU] == D3DTADDRESS_BORDER || sampler[D3DSAMP_ADDRESSV] == D3DTADDRESS_BORDER;
+  if (border && (sampler[D3DSAMP_BORDERCOLOR] >> 24) != 0xFF) return false;
+  return texelsOpaque;
+}
+
+bool DiffuseAlphaIsOne(const ProgramKey& key, const D3D9StateBlock& state) {
+  if (key.Lighting) return key.DiffuseSource == ColourSource::Material && state.Material.Diffuse.a >= 1.0f;
+  return !key.HasDiffuse;
+}
+
+bool ArgAlphaIsOne(uint8_t arg, const ProgramKey& key, const D3D9StateBlock& state, bool textureOpaque) {
+  if (arg & D3DTA_COMPLEMENT) return false;
+  switch (arg & D3DTA_SELECTMASK) {
+    case D3DTA_DIFFUSE:
+    case D3DTA_CURRENT: return DiffuseAlphaIsOne(key, state);
+    case D3DTA_TEXTURE: return textureOpaque;
+    case D3DTA_TFACTOR: return (state.RenderStates[D3DRS_TEXTUREFACTOR] >> 24) == 0xFF;
+    default: return false;
+  }
+}
+
+// Whether the alpha test lets an 8-bit alpha of 255 through.
+bool PassesAtFullAlpha(DWORD func, DWORD reference) {
+  constexpr DWORD Full = 0xFF;
+  const DWORD ref = reference & 0xFF;
+  switch (func) {
+    case D3DCMP_LESS: return Full < ref;
+    case D3DCMP_EQUAL: return Full == ref;
+    case D3DCMP_LESSEQUAL: return Full <= ref;
+    case D3DCMP_GREATER: return Full > ref;
+    case D3DCMP_NOTEQUAL: return Full != ref;
+    case D3DCMP_GREATEREQUAL:
+    case D3DCMP_ALWAYS: return true;
+    default: return false;
+  }
+}
+
 void KeyStage(ProgramKey& key, const D3D9StateBlock& state) {
   const auto& stage = state.StageStates[0];
   key.ColourOp = Byte(stage[D3DTSS_COLOROP]);
@@ -102,8 +142,22 @@ void KeyStage(ProgramKey& key, const D3D9StateBlock& state) {
 
 }  // namespace
 
+bool SourceAlphaIsOne(const ProgramKey& key, const D3D9StateBlock& state, bool texelsOpaque) {
+  if (key.PixelShaderId) return false;
+  if (key.AlphaOp == D3DTOP_DISABLE) return DiffuseAlphaIsOne(key, state);
+  const bool textureOpaque = SampledTextureIsOpaque(state, texelsOpaque);
+  const bool one1 = ArgAlphaIsOne(key.AlphaArg1, key, state, textureOpaque);
+  const bool one2 = ArgAlphaIsOne(key.AlphaArg2, key, state, textureOpaque);
+  switch (key.AlphaOp) {
+    case D3DTOP_SELECTARG1: return one1;
+    case D3DTOP_SELECTARG2: return one2;
+    case D3DTOP_MODULATE: return one1 && one2;
+    default: return false;
+  }
+}
+
 ProgramKey MakeProgramKey(const D3D9StateBlock& state, const ActiveLights& lights, D3DPRIMITIVETYPE primitive,
-                          uint32_t pixelShaderId) {
+                          uint32_t pixelShaderId, bool texelsOpaque) {
   const auto& rs = state.RenderStates;
   ProgramKey key;
   KeyVertexFormat(key, state);
@@ -118,6 +172,9 @@ ProgramKey MakeProgramKey(const D3D9StateBlock& state, const ActiveLights& light
     key.FlatShade = rs[D3DRS_SHADEMODE] == D3DSHADE_FLAT;
   }
   key.AlphaFunc = Byte(rs[D3DRS_ALPHATESTENABLE] ? rs[D3DRS_ALPHAFUNC] : DWORD{D3DCMP_ALWAYS});
+  if (key.AlphaFunc != D3DCMP_ALWAYS && PassesAtFullAlpha(key.AlphaFunc, rs[D3DRS_ALPHAREF]) &&
+      SourceAlphaIsOne(key, state, texelsOpaque))
+    key.AlphaFunc = D3DCMP_ALWAYS;
   key.Points = primitive == D3DPT_POINTLIST;
   if (key.Points) {
     key.PointSprite = rs[D3DRS_POINTSPRITEENABLE] != FALSE;

@@ -75,5 +75,15 @@ struct ActiveLights {
 };
 ActiveLights CollectActiveLights(const D3D9StateBlock& state);
 
+// `texelsOpaque`: every texel of the texture bound to stage 0 has full
+// alpha (true with no texture: stage 0 then reads white). An alpha test
+// that every fragment passes is left out of the key, so the program has no
+// discard and the rasteriser may reject hidden fragments before shading.
 ProgramKey MakeProgramKey(const D3D9StateBlock& state, const ActiveLights& lights, D3DPRIMITIVETYPE primitive,
-                          uint32_t pixelShaderId);
+                          uint32_t pixelShaderId, bool texelsOpaque);
+
+// Whether stage 0 hands every fragment an alpha of exactly 1, known from the
+// state alone: each alpha it combines is an opaque texture (its border
+// included where the addressing reaches it), a material or texture factor
+// of alpha 1, or the white of no colour at all.
+bool SourceAlphaIsOne(const ProgramKey& key, const D3D9StateBlock& state, bool texelsOpaque);

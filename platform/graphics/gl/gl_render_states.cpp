@@ -32,26 +32,6 @@ GLenum Lookup(const GLenum (&table)[N], DWORD value) {
   return value < N ? table[value] : table[0];
 }
 
-}  // namespace
-
-namespace {
-
-bool DiffuseAlphaIsOne(const ProgramKey& key, const D3D9StateBlock& state) {
-  if (key.Lighting) return key.DiffuseSource == ColourSource::Material && state.Material.Diffuse.a >= 1.0f;
-  return !key.HasDiffuse;
-}
-
-bool ArgAlphaIsOne(uint8_t arg, const ProgramKey& key, const D3D9StateBlock& state, bool textureOpaque) {
-  if (arg & D3DTA_COMPLEMENT) return false;
-  switch (arg & D3DTA_SELECTMASK) {
-    case D3DTA_DIFFUSE:
-    case D3DTA_CURRENT: return DiffuseAlphaIsOne(key, state);
-    case D3DTA_TEXTURE: return textureOpaque;
-    case D3DTA_TFACTOR: return (state.RenderStates[D3DRS_TEXTUREFACTOR] >> 24) == 0xFF;
-    default: return false;
-  }
-}
-
 // With a source alpha of 1 the alpha factors are constants.
 GLenum WithOpaqueSource(GLenum factor) {
   if (factor == GL_SRC_ALPHA) return GL_ONE;
@@ -60,19 +40,6 @@ GLenum WithOpaqueSource(GLenum factor) {
 }
 
 }  // namespace
-
-bool SourceAlphaIsOne(const ProgramKey& key, const D3D9StateBlock& state, bool textureOpaque) {
-  if (key.PixelShaderId) return false;
-  if (key.AlphaOp == D3DTOP_DISABLE) return DiffuseAlphaIsOne(key, state);
-  const bool one1 = ArgAlphaIsOne(key.AlphaArg1, key, state, textureOpaque);
-  const bool one2 = ArgAlphaIsOne(key.AlphaArg2, key, state, textureOpaque);
-  switch (key.AlphaOp) {
-    case D3DTOP_SELECTARG1: return one1;
-    case D3DTOP_SELECTARG2: return one2;
-    case D3DTOP_MODULATE: return one1 && one2;
-    default: return false;
-  }
-}
 
 GlRasterState RasterStateFor(const D3D9StateBlock& state, bool sourceAlphaIsOne) {
   const auto& rs = state.RenderStates;

@@ -31,11 +31,6 @@ struct GlRasterState {
   GLenum StencilPass = GL_KEEP;
 };
 
-// Whether stage 0 hands every fragment an alpha of exactly 1, known from the
-// state alone: each alpha it combines is an opaque texture, a material or
-// texture factor of alpha 1, or the white of no colour at all.
-bool SourceAlphaIsOne(const ProgramKey& key, const D3D9StateBlock& state, bool textureOpaque);
-
 // The GL state Direct3D's render states stand for. Every render target is
 // stored top row first, so Direct3D's clockwise front faces are GL's
 // counter-clockwise ones (GL's default front face). Blending that cannot

@@ -43,29 +43,6 @@ GLenum MinFilter(DWORD minFilter, DWORD mipFilter) {
   }
 }
 
-bool HasAlpha(D3DFORMAT format) {
-  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_A1R5G5B5 || format == D3DFMT_A4R4G4B4;
-}
-
-// Whether every texel of a level holds full alpha, read from the words as
-// Direct3D lays them out.
-bool AllTexelsOpaque(D3DFORMAT format, std::span<const BYTE> texels) {
-  const auto every16 = [&texels](uint16_t mask) {
-    for (size_t i = 0; i + 1 < texels.size(); i += 2)
-      if ((static_cast<uint16_t>(texels[i] | texels[i + 1] << 8) & mask) != mask) return false;
-    return true;
-  };
-  switch (format) {
-    case D3DFMT_A8R8G8B8:
-      for (size_t i = 3; i < texels.size(); i += 4)
-        if (texels[i] != 0xFF) return false;
-      return true;
-    case D3DFMT_A1R5G5B5: return every16(0x8000);
-    case D3DFMT_A4R4G4B4: return every16(0xF000);
-    default: return true;
-  }
-}
-
 }  // namespace
 
 GlTexture::GlTexture(std::shared_ptr<GlContext> context, const GlTextureFormat& format, DWORD usage)
@@ -100,7 +77,7 @@ HRESULT GlTexture::Create(std::shared_ptr<GlContext> context, UINT width, UINT h
     Level& level = created->levels_[i];
     level.Width = std::max(width >> i, 1u);
     level.Height = std::max(height >> i, 1u);
-    level.Opaque = !HasAlpha(format);
+    level.Opaque = !HasAlphaChannel(format);
     // Storage only: a loader writes every level right away, and zeros for
     // what nobody writes follow when the texture is first sampled.
     glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), static_cast<GLint>(glFormat->InternalFormat),
@@ -170,7 +147,7 @@ HRESULT GlTexture::UnlockRect(UINT levelIndex) {
 }
 
 bool GlTexture::IsOpaque() const {
-  if (!HasAlpha(format_.Format)) return true;
+  if (!HasAlphaChannel(format_.Format)) return true;
   if (IsRenderTarget()) return false;
   return std::all_of(levels_.begin(), levels_.end(), [](const Level& level) { return level.Opaque; });
 }

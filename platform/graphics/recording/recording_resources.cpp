@@ -63,6 +63,7 @@ RecordingTexture::RecordingTexture(std::shared_ptr<RecordingLog> log, UINT width
     if (desc.Width == 1 && desc.Height == 1) break;
   }
   Locked_.assign(Levels_.size(), false);
+  Opaque_.assign(Levels_.size(), !HasAlphaChannel(format));
 }
 
 DWORD RecordingTexture::GetLevelCount() { return static_cast<DWORD>(Levels_.size()); }
@@ -105,9 +106,20 @@ HRESULT RecordingTexture::LockRect(UINT level, D3DLOCKED_RECT* locked, const REC
 
 HRESULT RecordingTexture::UnlockRect(UINT level) {
   const HRESULT result = level < Levels_.size() && Locked_[level] ? D3D_OK : D3DERR_INVALIDCALL;
-  if (SUCCEEDED(result)) Locked_[level] = false;
+  if (SUCCEEDED(result)) {
+    Locked_[level] = false;
+    const RecordingSurface& surface = *Levels_[level];
+    Opaque_[level] =
+        AllTexelsOpaque(surface.Desc().Format, {surface.Bits(), size_t{surface.Pitch()} * surface.Desc().Height});
+  }
   Record(Log_, {CallKind::UnlockRect, result, level, 0, 0, {}});
   return result;
+}
+
+bool RecordingTexture::IsOpaque() const {
+  const RecordingSurface& top = *Levels_.front();
+  if (top.IsRenderTarget() && HasAlphaChannel(top.Desc().Format)) return false;
+  return std::all_of(Opaque_.begin(), Opaque_.end(), [](bool opaque) { return opaque; });
 }
 
 // ---------------------------------------------------------------- vertex buffer

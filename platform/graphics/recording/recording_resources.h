@@ -45,10 +45,15 @@ class RecordingTexture : public IDirect3DTexture9 {
   HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
   HRESULT UnlockRect(UINT level) override;
 
+  // Whether every texel of every level holds full alpha, as the GL backend
+  // judges it; a render target's contents are never known to be opaque.
+  bool IsOpaque() const;
+
  private:
   std::weak_ptr<RecordingLog> Log_;  // weak: the log's draws hold resources
   std::vector<std::shared_ptr<RecordingSurface>> Levels_;
   std::vector<bool> Locked_;
+  std::vector<bool> Opaque_;  // per level, judged at each unlock
 };
 
 class RecordingVertexBuffer : public IDirect3DVertexBuffer9 {
