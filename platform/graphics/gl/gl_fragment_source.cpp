@@ -72,13 +72,17 @@ std::string Apply(uint8_t op, uint8_t arg1, uint8_t arg2, bool alpha) {
   return out + ", 0.0, 1.0)";
 }
 
-bool ReadsTexture(const ProgramKey& key) {
-  const auto isTexture = [](uint8_t arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; };
+// Whether stage 0 reads an argument source (D3DTA_TEXTURE, D3DTA_TFACTOR),
+// directly or through the blend operation that takes that source's alpha.
+bool StageReads(const ProgramKey& key, uint8_t source, uint8_t blendOp) {
+  const auto is = [source](uint8_t arg) { return (arg & D3DTA_SELECTMASK) == source; };
   if (key.ColourOp == D3DTOP_DISABLE) return false;
-  if (key.ColourOp == D3DTOP_BLENDTEXTUREALPHA || key.AlphaOp == D3DTOP_BLENDTEXTUREALPHA) return true;
-  if (isTexture(key.ColourArg1) || isTexture(key.ColourArg2)) return true;
-  return key.AlphaOp != D3DTOP_DISABLE && (isTexture(key.AlphaArg1) || isTexture(key.AlphaArg2));
+  if (key.ColourOp == blendOp || key.AlphaOp == blendOp) return true;
+  if (is(key.ColourArg1) || is(key.ColourArg2)) return true;
+  return key.AlphaOp != D3DTOP_DISABLE && (is(key.AlphaArg1) || is(key.AlphaArg2));
 }
+
+bool ReadsTexture(const ProgramKey& key) { return StageReads(key, D3DTA_TEXTURE, D3DTOP_BLENDTEXTUREALPHA); }
 
 const char* AlphaComparison(uint8_t func) {
   switch (func) {
@@ -122,9 +126,9 @@ std::string Tail(const ProgramKey& key) {
 }  // namespace
 
 std::string FragmentProgramSource(const ProgramKey& key) {
-  std::string s = "#version 330 core\n"
-                  "uniform sampler2D s0;\n"
-                  "uniform vec4 FfpTextureFactor;\n";
+  std::string s = "#version 330 core\n";
+  if (ReadsTexture(key)) s += "uniform sampler2D s0;\n";
+  if (StageReads(key, D3DTA_TFACTOR, D3DTOP_BLENDFACTORALPHA)) s += "uniform vec4 FfpTextureFactor;\n";
   s += key.FlatShade ? "flat in vec4 Diffuse;\n" : "in vec4 Diffuse;\n";
   s += "in vec2 TexCoord0;\nout vec4 FragColor;\n";
   s += TailDeclarations(key);

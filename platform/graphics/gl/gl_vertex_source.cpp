@@ -17,6 +17,11 @@ const char* ColourSourceName(ColourSource source) {
   return nullptr;
 }
 
+bool NeedsNormal(const ProgramKey& key) {
+  return key.Lighting || key.TexCoordGen == TexGen::CameraSpaceNormal || key.TexCoordGen == TexGen::ReflectionVector ||
+         key.TexCoordGen == TexGen::SphereMap;
+}
+
 std::string Declarations(const ProgramKey& key) {
   const auto input = [](VertexAttribute location, const char* declaration) {
     return "layout(location = " + std::to_string(location) + ") in " + declaration + ";\n";
@@ -28,19 +33,24 @@ std::string Declarations(const ProgramKey& key) {
   if (key.HasDiffuse) s += input(AttributeDiffuse, "vec4 InDiffuse");
   if (key.HasSpecular) s += input(AttributeSpecular, "vec4 InSpecular");
   if (key.HasTexCoord) s += input(AttributeTexCoord, "vec2 InTexCoord");
-  s += "uniform mat4 FfpWorldView;\n"
-       "uniform mat4 FfpProjection;\n"
-       "uniform mat3 FfpNormalMatrix;\n"
-       "uniform vec4 FfpTarget;  // width, height, 1/width, 1/height\n"
-       "uniform mat4 FfpTextureMatrix;\n"
-       "uniform vec4 FfpGlobalAmbient;\n"
-       "uniform vec4 FfpMaterialDiffuse, FfpMaterialAmbient, FfpMaterialEmissive;\n"
-       "uniform vec3 FfpLightVector[8];  // to the light (directional) or its position (point)\n"
-       "uniform vec4 FfpLightDiffuse[8], FfpLightAmbient[8];\n"
-       "uniform vec4 FfpLightAttenuation[8];  // a0, a1, a2, range\n"
-       "uniform vec4 FfpFogParams;  // end, 1 / (end - start), density\n"
-       "uniform vec4 FfpPointSize;  // size, minimum, maximum\n"
-       "uniform vec4 FfpPointScale;  // A, B, C\n";
+  // Only the uniforms of the states that are on: a program for an unlit,
+  // unfogged draw carries no lighting or fog inputs at all.
+  s += "uniform vec4 FfpTarget;  // width, height, 1/width, 1/height\n";
+  if (!key.PreTransformed) s += "uniform mat4 FfpWorldView;\nuniform mat4 FfpProjection;\n";
+  if (NeedsNormal(key) && key.HasNormal) s += "uniform mat3 FfpNormalMatrix;\n";
+  if (key.TextureTransformCount) s += "uniform mat4 FfpTextureMatrix;\n";
+  if (key.Lighting) {
+    s += "uniform vec4 FfpGlobalAmbient;\n"
+         "uniform vec4 FfpMaterialDiffuse, FfpMaterialAmbient, FfpMaterialEmissive;\n";
+  }
+  if (key.DirectionalLights + key.PointLights) {
+    s += "uniform vec3 FfpLightVector[8];  // to the light (directional) or its position (point)\n"
+         "uniform vec4 FfpLightDiffuse[8], FfpLightAmbient[8];\n";
+  }
+  if (key.PointLights) s += "uniform vec4 FfpLightAttenuation[8];  // a0, a1, a2, range\n";
+  if (key.FogMode != D3DFOG_NONE && !key.FogPerPixel) s += "uniform vec4 FfpFogParams;  // end, 1 / (end - start), density\n";
+  if (key.Points) s += "uniform vec4 FfpPointSize;  // size, minimum, maximum\n";
+  if (key.PointScale) s += "uniform vec4 FfpPointScale;  // A, B, C\n";
   s += key.FlatShade ? "flat out vec4 Diffuse;\n" : "out vec4 Diffuse;\n";
   s += "out vec2 TexCoord0;\nout float FfpFog;\n";
   return s;
@@ -183,9 +193,7 @@ std::string VertexProgramSource(const ProgramKey& key) {
   if (!key.PreTransformed) s += ToGlClip;
   s += "void main() {\n";
   s += Position(key);
-  const bool needsNormal = key.Lighting || key.TexCoordGen == TexGen::CameraSpaceNormal ||
-                           key.TexCoordGen == TexGen::ReflectionVector || key.TexCoordGen == TexGen::SphereMap;
-  if (needsNormal) s += Normal(key);
+  if (NeedsNormal(key)) s += Normal(key);
   if (key.Lighting)
     s += Lighting(key);
   else
