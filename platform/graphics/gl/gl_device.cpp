@@ -67,6 +67,7 @@ GlDevice::GlDevice(std::shared_ptr<GlContext> context) : context_(std::move(cont
 }
 
 GlDevice::~GlDevice() {
+  glDeleteSync(lastFrameDone_);
   ReleaseBackBuffer();
   glDeleteVertexArrays(1, &vertexArray_);
 }
@@ -210,10 +211,24 @@ HRESULT GlDevice::Present() {
                       (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
   }
   SDL_GL_SwapWindow(context_->Window());
+  WaitForFrameBefore();
   presented_ = true;
   windowNeedsClear_ = true;
   ChooseBackBufferHome();
   return D3D_OK;
+}
+
+// A swap into the window does not wait for the frame to be rasterised, so a
+// fast caller would queue frame after frame until the driver stalls it for
+// many at once. Like a display driver, let one frame be queued behind the one
+// being drawn, no more.
+void GlDevice::WaitForFrameBefore() {
+  if (lastFrameDone_) {
+    constexpr GLuint64 Forever = ~GLuint64{0};
+    glClientWaitSync(lastFrameDone_, GL_SYNC_FLUSH_COMMANDS_BIT, Forever);
+    glDeleteSync(lastFrameDone_);
+  }
+  lastFrameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 bool GlDevice::TargetHasDepth() const {

@@ -109,6 +109,7 @@ class GlDevice final : public D3D9DeviceBase {
   void BindTarget();
   void UseClipOrigin(GLenum origin);
   void ClearWindow();
+  void WaitForFrameBefore();
   // Makes the bound target's depth store hold the depth buffer's content:
   // moved over from the other store, and a deferred clear done there.
   void PrepareDepth();
@@ -133,6 +134,7 @@ class GlDevice final : public D3D9DeviceBase {
   bool windowIsBackBuffer_ = false;       // this frame draws into the window
   bool windowNeedsClear_ = false;         // the window's content is undefined since the last swap
   bool presented_ = false;                // the window shows a finished frame: read the front buffer
+  GLsync lastFrameDone_ = nullptr;        // signalled once the frame last presented is rasterised
   DepthStore depthHome_ = DepthStore::Shared;
   GLenum clipOrigin_ = GL_LOWER_LEFT;
 
