@@ -150,6 +150,24 @@ class GlDeviceTest : public ::testing::Test {
 
   D3DCOLOR Pixel(UINT x, UINT y) { return ReadBack()[y * TargetSize + x]; }
 
+  // A square render target, the surface that draws into it and the back
+  // buffer to come back to.
+  struct SquareTarget {
+    std::shared_ptr<IDirect3DTexture9> Texture;
+    std::shared_ptr<IDirect3DSurface9> Surface, BackBuffer;
+  };
+  SquareTarget MakeSquareTarget(UINT size) {
+    SquareTarget made;
+    EXPECT_EQ(device_->CreateTexture(size, size, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT,
+                                     made.Texture),
+              D3D_OK);
+    if (made.Texture) {
+      EXPECT_EQ(made.Texture->GetSurfaceLevel(0, made.Surface), D3D_OK);
+    }
+    EXPECT_EQ(device_->GetRenderTarget(0, made.BackBuffer), D3D_OK);
+    return made;
+  }
+
   // An A8R8G8B8 texture filled by `texel(x, y)`, row 0 at the top.
   template <typename Texel>
   std::shared_ptr<IDirect3DTexture9> MakeTexture(UINT width, UINT height, Texel texel) {

@@ -124,13 +124,8 @@ TEST_F(GlFastPaths, AlphaTestIsLeftOutOnlyWhereEveryFragmentPasses) {
 // a clear made while the back buffer is bound holds for a target drawn next,
 // and a later clear replaces one that nothing drew after.
 TEST_F(GlFastPaths, DepthClearHoldsForTheTargetThatDrawsNext) {
-  std::shared_ptr<IDirect3DTexture9> target;
-  ASSERT_EQ(Device().CreateTexture(TargetSize, TargetSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
-                                   D3DPOOL_DEFAULT, target),
-            D3D_OK);
-  std::shared_ptr<IDirect3DSurface9> surface, backBuffer;
-  ASSERT_EQ(target->GetSurfaceLevel(0, surface), D3D_OK);
-  ASSERT_EQ(Device().GetRenderTarget(0, backBuffer), D3D_OK);
+  const auto [target, surface, backBuffer] = MakeSquareTarget(TargetSize);
+  ASSERT_TRUE(surface && backBuffer);
   const auto quadAt = [](float z, D3DCOLOR colour) {
     std::vector<ScreenVertex> quad = ScreenQuad(0, 0, TargetSize, TargetSize, colour);
     for (ScreenVertex& v : quad) v.z = z;

@@ -104,13 +104,8 @@ TEST_F(GlPresent, BackBufferReadsTopRowFirstAndStartsEachFrameBlack) {
 // Depth written in the window survives the swap, holds for a render target
 // drawn next, and what the target wrote holds back in the window.
 TEST_F(GlPresent, DepthBufferOutlivesPresentAndFollowsTheTarget) {
-  std::shared_ptr<IDirect3DTexture9> target;
-  ASSERT_EQ(Device().CreateTexture(TargetSize, TargetSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
-                                   D3DPOOL_DEFAULT, target),
-            D3D_OK);
-  std::shared_ptr<IDirect3DSurface9> surface, backBuffer;
-  ASSERT_EQ(target->GetSurfaceLevel(0, surface), D3D_OK);
-  ASSERT_EQ(Device().GetRenderTarget(0, backBuffer), D3D_OK);
+  const auto [target, surface, backBuffer] = MakeSquareTarget(TargetSize);
+  ASSERT_TRUE(surface && backBuffer);
 
   DrawScreenQuad(QuadAtDepth(0.2f, QuadrantRed));
   PresentFrame();
@@ -137,13 +132,8 @@ TEST_F(GlPresent, DepthBufferOutlivesPresentAndFollowsTheTarget) {
 
 // A render target keeps the sprite's top at the top, as the window does.
 TEST_F(GlPresent, PointSpriteInARenderTargetStartsAtItsTopLeft) {
-  std::shared_ptr<IDirect3DTexture9> target;
-  ASSERT_EQ(Device().CreateTexture(TargetSize, TargetSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8,
-                                   D3DPOOL_DEFAULT, target),
-            D3D_OK);
-  std::shared_ptr<IDirect3DSurface9> surface, backBuffer;
-  ASSERT_EQ(target->GetSurfaceLevel(0, surface), D3D_OK);
-  ASSERT_EQ(Device().GetRenderTarget(0, backBuffer), D3D_OK);
+  const auto [target, surface, backBuffer] = MakeSquareTarget(TargetSize);
+  ASSERT_TRUE(surface && backBuffer);
   ASSERT_EQ(Device().SetRenderTarget(0, surface), D3D_OK);
   ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Black, 1.0f, 0), D3D_OK);
   UseCamera();
