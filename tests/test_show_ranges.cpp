@@ -55,12 +55,12 @@ struct TRangeCase {
 };
 
 // Scene 3's machine room draws every frame afresh. Scene 5's ring is fed
-// back through its targets from its start at 82285 ms, which lies inside the
-// 2 s the ranged capture draws before 84 s; the feedback's rounding may
-// differ in the last bit or two.
+// back through its targets from its start at 82285 ms; 8 s in, faint light
+// from its first seconds is still in the feedback, so a range there must be
+// drawn from the scene's start to match.
 const TRangeCase RangeCases[] = {
     {"scene 3", 64000, 64100, {64000, 64050}, 0},
-    {"scene 5 with feedback", 84000, 84100, {84000, 84050}, 2},
+    {"scene 5 with feedback", 90000, 90100, {90000, 90050}, 0},
 };
 
 TEST(CapturedRanges, FramesAreTheWholeShowsFramesAtTheSameTimes) {

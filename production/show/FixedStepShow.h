@@ -24,8 +24,8 @@ class TFixedStepShow {
 
   // Renders the next frame; false, rendering nothing, once the show has closed.
   bool NextFrame() { return Stepper->NextFrame(); }
-  // Plays every frame before Time unseen but for the last
-  // FastForwardWarmUpMs; NextFrame then renders the first at or after it.
+  // Plays every frame before Time unseen but for those from
+  // FirstDrawnTime(Time) on; NextFrame then renders the first at or after it.
   bool FastForwardTo(uint32_t Time) { return Stepper->FastForwardTo(Time); }
   const TFastForwardFigures& LastFastForward() const { return Stepper->LastFastForward(); }
   // Demo time of the frame NextFrame renders next.

@@ -1,12 +1,17 @@
 // ShowStepper.cpp: frames on the manual clock and the fast-forward loop.
 #include "ShowStepper.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
 #include "qorEngine.h"
+#include "sSequencer.h"
 
 namespace {
+// The ring scene ping-pongs its picture through two targets every frame.
+constexpr int32_t ScenesFeedingBackTheirPicture[] = {5};
+
 // Draws come back however the fast-forward ends.
 class TDiscardScope {
  public:
@@ -19,6 +24,15 @@ class TDiscardScope {
   IDirect3DDevice9& Device;
 };
 }  // namespace
+
+uint32_t FirstDrawnTime(uint32_t Target) {
+  uint32_t first = Target > FastForwardWarmUpMs ? Target - FastForwardWarmUpMs : 0;
+  for (int32_t scene : ScenesFeedingBackTheirPicture) {
+    const TSceneTiming& timing = SceneTiming(scene);
+    if (Target > timing.Start && Target - timing.Start <= timing.Length) first = std::min(first, timing.Start);
+  }
+  return first;
+}
 
 std::string DescribeFastForward(const TFastForwardFigures& Figures) {
   char line[160];
@@ -55,8 +69,9 @@ bool TShowStepper::FastForwardTo(uint32_t Target) {
   TDiscardScope discard(device);
   Figures = {};
   Figures.Target = Target;
+  const uint32_t firstDrawn = FirstDrawnTime(Target);
   while (DemoTimeOf(NextIndex) < Target) {
-    const bool drawn = uint64_t{DemoTimeOf(NextIndex)} + FastForwardWarmUpMs >= Target;
+    const bool drawn = DemoTimeOf(NextIndex) >= firstDrawn;
     device.SetDiscardDraws(drawn ? FALSE : TRUE);
     const WallClock::time_point start = WallClock::now();
     if (!NextFrame()) return false;

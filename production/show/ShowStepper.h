@@ -4,7 +4,10 @@
 // state, matrix, light and resource is kept), so each object reaches exactly
 // the state it has when the show is played through; the frames of the last
 // FastForwardWarmUpMs before the target are drawn, so pictures built over
-// frames (feedback targets, echo copies) are warm when the target is shown.
+// frames (echo copies, blur catching up) are warm when the target is shown.
+// Inside a scene that feeds its picture back from frame to frame the drawing
+// starts at the scene's start: its 8-bit feedback keeps faint light far
+// longer than the warm-up.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +17,8 @@
 #include "clock.h"
 
 inline constexpr uint32_t FastForwardWarmUpMs = 2000;
+// The first demo time a fast-forward to Target draws.
+uint32_t FirstDrawnTime(uint32_t Target);
 // The frame rate a fast-forward plays at, unless it leads into a capture.
 inline constexpr uint32_t FastForwardFps = 60;
 
@@ -50,8 +55,8 @@ class TShowStepper {
   // Renders one frame at demo time Time (not before the engine's Time), off
   // the grid; the grid goes on after it.
   bool FrameAt(uint32_t Time);
-  // Renders every grid frame before Target, drawing only those of the last
-  // FastForwardWarmUpMs before it; NextFrame then renders the first frame at
+  // Renders every grid frame before Target, drawing only those from
+  // FirstDrawnTime(Target) on; NextFrame then renders the first frame at
   // or after Target. False when the show closed on the way.
   bool FastForwardTo(uint32_t Target);
 
