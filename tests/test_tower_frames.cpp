@@ -8,10 +8,7 @@
 #include <png.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <string>
 #include <vector>
 
 #include "captured_frames.h"
@@ -104,22 +101,14 @@ constexpr Shot Shots[] = {
 
 TEST(TowerFrames, CapturedFramesShowTheTowerPanelsCardsAndEchoes) {
   const std::filesystem::path out = std::filesystem::temp_directory_path() / "ferrolith_tower_frames";
-  std::filesystem::remove_all(out);
-  std::string times;
-  for (const Shot& shot : Shots) times += (times.empty() ? "" : ",") + std::to_string(shot.Time);
-  // The child's leak report is the show's own tests' business; this test
-  // judges the pictures.
-  const std::string size = std::to_string(Width) + "x" + std::to_string(Height);
-  const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 \"") + FERROLITH_PROGRAM + "\" --capture \"" +
-                              out.string() + "\" --fps 20 --size " + size + " --at " + times + " > /dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::vector<unsigned> times;
+  for (const Shot& shot : Shots) times.push_back(shot.Time);
+  ASSERT_EQ(CaptureShow(out, times, Width, Height, 20), "");
 
   for (const Shot& shot : Shots) {
     SCOPED_TRACE(shot.What);
-    char name[32];
-    std::snprintf(name, sizeof name, "%07u.png", shot.Time);
-    const Picture picture = ReadPicture(out / name);
-    ASSERT_TRUE(picture.Ok) << name;
+    const Picture picture = ReadPicture(CapturedFramePath(out, shot.Time));
+    ASSERT_TRUE(picture.Ok) << shot.Time;
 
     EXPECT_EQ(CountWhere(picture, TopBar, Lit) + CountWhere(picture, BottomBar, Lit), 0) << "black bars";
     const double middle = Mean(picture, Middle).Level();
