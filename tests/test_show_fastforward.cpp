@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Demo.h"
@@ -41,44 +42,54 @@ void Append(std::string& bytes, const T& value) {
   bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-// The show's pictures by name (texture keys, targets, overlays, the back
-// buffer; each texture with its level-0 surface) and its post shaders, so a
-// digest tells apart two of the same shape (which greeting, which feedback
-// picture, which shader) and holds across a reload, which makes new ones.
-using TResourceNames = std::map<const void*, std::string>;
+// What loading made that draws are made with, by name: the texture table,
+// the targets, the overlays' pictures, each texture with its level-0
+// surface, and the post shaders.
+using TNamedResources = std::vector<std::pair<std::shared_ptr<void>, std::string>>;
 
-TResourceNames ResourceNames() {
-  TResourceNames names;
-  const auto name = [&names](const std::shared_ptr<IDirect3DTexture9>& texture, const std::string& as) {
+TNamedResources ShowResources() {
+  TNamedResources resources;
+  const auto picture = [&resources](const std::shared_ptr<IDirect3DTexture9>& texture, const std::string& as) {
     if (!texture) return;
-    names[texture.get()] = as;
+    resources.emplace_back(texture, as);
     std::shared_ptr<IDirect3DSurface9> surface;
-    if (SUCCEEDED(texture->GetSurfaceLevel(0, surface))) names[surface.get()] = as;
+    if (SUCCEEDED(texture->GetSurfaceLevel(0, surface))) resources.emplace_back(surface, as);
   };
   for (const std::string& key : TextureKeys())
-    name(key.starts_with("Greet") ? GreetTextures[std::stoul(key.substr(5)) - 1] : SharedTexture(key), key);
-  const auto target = [&name](const std::unique_ptr<TqorRenderTarget>& t, const std::string& as) {
-    if (t) name(t->Texture, as);
+    picture(key.starts_with("Greet") ? GreetTextures[std::stoul(key.substr(5)) - 1] : SharedTexture(key), key);
+  const auto target = [&picture](const std::unique_ptr<TqorRenderTarget>& t, const std::string& as) {
+    if (t) picture(t->Texture, as);
   };
   target(PostTarget, "post target");
   target(FeedbackTargets[1], "feedback 1");
   target(FeedbackTargets[2], "feedback 2");
   target(EchoTarget, "echo target");
-  const auto overlay = [&name](const std::unique_ptr<TqorSprite>& sprite, const std::string& as) {
-    if (sprite) name(sprite->Texture, as);
+  const auto overlay = [&picture](const std::unique_ptr<TqorSprite>& sprite, const std::string& as) {
+    if (sprite) picture(sprite->Texture, as);
   };
   overlay(LetterboxSprite, "letterbox");
   overlay(FadeSprite, "fade");
   overlay(FlashSprite, "flash");
-  std::shared_ptr<IDirect3DSurface9> backBuffer;
-  if (SUCCEEDED(Engine->D3D->Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer)))
-    names[backBuffer.get()] = "back buffer";
-  const auto shader = [&names](const std::shared_ptr<IDirect3DPixelShader9>& made, const std::string& as) {
-    if (made) names[made.get()] = as;
+  const auto shader = [&resources](const std::shared_ptr<IDirect3DPixelShader9>& made, const std::string& as) {
+    if (made) resources.emplace_back(made, as);
   };
   shader(BlurPixelShader, "blur");
   shader(SmokePixelShader, "smoke");
   shader(SinusPixelShader, "sinus");
+  return resources;
+}
+
+// The show's resources and the back buffer by address, so a digest tells
+// apart two of the same shape (which greeting, which feedback picture,
+// which shader) and holds across a reload, which makes new ones.
+using TResourceNames = std::map<const void*, std::string>;
+
+TResourceNames ResourceNames() {
+  TResourceNames names;
+  for (const auto& [resource, name] : ShowResources()) names[resource.get()] = name;
+  std::shared_ptr<IDirect3DSurface9> backBuffer;
+  if (SUCCEEDED(Engine->D3D->Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer)))
+    names[backBuffer.get()] = "back buffer";
   return names;
 }
 
@@ -337,8 +348,11 @@ TEST(Rewind, PlaysTheShowAgainAsAFreshProgramPlaysIt) {
   for (size_t i = 0; i < targets.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "at " << targets[i] << " ms");
     if (std::find(rewindBefore.begin(), rewindBefore.end(), i) != rewindBefore.end()) {
+      std::vector<std::pair<std::weak_ptr<void>, std::string>> before;
+      for (const auto& [resource, name] : ShowResources()) before.emplace_back(resource, name);
       show.Rewind();
       EXPECT_EQ(Engine->Time, 0u);
+      for (const auto& [resource, name] : before) EXPECT_TRUE(resource.expired()) << name << " outlived the rewind";
     }
     ASSERT_TRUE(show.Steps->FastForwardTo(targets[i]));
     ExpectSameFrame(ReadSnapshot(in), show.SnapshotNextFrame());
