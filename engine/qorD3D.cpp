@@ -193,6 +193,16 @@ void TqorD3D::ApplyCamera() {
   Device->SetTransform(D3DTS_VIEW, &View);
 }
 
+bool TqorD3D::StartOver() {
+  if (FAILED(Device->Reset(&PresentParams))) return false;
+  SetCameraPosition(0, 0, 0);
+  SavedCamera = {};
+  View = {};
+  Projection = {};
+  Time = 0;
+  return true;
+}
+
 TqorRenderTarget::TqorRenderTarget(TqorD3D* D3D_, int32_t Width_, int32_t Height_)
     : D3D(D3D_), Width(Width_), Height(Height_) {
   D3DSURFACE_DESC backBuffer{};

@@ -52,6 +52,12 @@ class TqorD3D : public TqorObject {
   void RestoreCamera();
   // Builds View from the camera and sets it on the device.
   void ApplyCamera();
+  // The wrapper as its creation left it, for a show that plays again from
+  // its start: the device's states back to those of creation by a Reset
+  // with the same parameters (resources are kept), the camera at the origin
+  // unturned with nothing saved, no view or projection, time 0. False when
+  // the device refused the Reset.
+  bool StartOver();
 
   struct TSavedCamera {
     D3DXVECTOR3 Pos;

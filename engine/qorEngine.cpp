@@ -146,6 +146,15 @@ void TqorEngine::SetScene(TSceneProc NewUpdateProc, TSceneProc NewRenderProc) {
   RenderProc = std::move(NewRenderProc);
 }
 
+bool TqorEngine::StartOver(TSceneProc NewUpdateProc, TSceneProc NewRenderProc) {
+  if (!D3D->StartOver()) return false;
+  Time = 0;
+  FrameTime = 0;
+  SetScene(std::move(NewUpdateProc), std::move(NewRenderProc));
+  ResyncClock();
+  return true;
+}
+
 void TqorEngine::RenderFrame() {
   if (!Ok || !Active || InFrame) return;
   if (DeviceLost) {

@@ -40,6 +40,11 @@ class TqorEngine : public TqorObject {
   // Both take effect at the next call of each procedure, so an update that
   // switches scenes has its frame drawn by the new render procedure.
   void SetScene(TSceneProc NewUpdateProc, TSceneProc NewRenderProc);
+  // Demo time 0 with the given pair installed and the device wrapper as
+  // its creation left it (TqorD3D::StartOver), the clock resynchronised:
+  // the engine as it stands before a show's first frame. False when the
+  // device could not be reset.
+  bool StartOver(TSceneProc NewUpdateProc, TSceneProc NewRenderProc);
   // Renders one frame unless inactive, inside a frame already or waiting
   // for a lost device.
   void RenderFrame();

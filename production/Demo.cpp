@@ -11,6 +11,7 @@
 #include "qorEngine.h"
 #include "LiveShow.h"
 #include "qorGlobals.h"
+#include "qorParticle.h"
 #include "sGlobals.h"
 #include "sPart1.h"
 #include "sPart2.h"
@@ -76,6 +77,11 @@ void LoadFromArchive() {
 void SetShowProjection() {
   TqorD3D& d3d = *Engine->D3D;
   d3d.SetProjection(static_cast<float>(d3d.Width) / static_cast<float>(d3d.Height), NearPlane, FarPlane, FieldOfView);
+}
+
+void LoadShowContent() {
+  LoadFromArchive();
+  SetShowProjection();
 }
 
 // Everything loading made, in the order the scene units free it.
@@ -160,8 +166,7 @@ void LoadShow(TMusicMode Music) {
   SetCursor(LoadCursor(IDC_WAIT));
   {
     TScopeExit cursor([] { SetCursor(LoadCursor(IDC_ARROW)); });
-    LoadFromArchive();
-    SetShowProjection();
+    LoadShowContent();
     if (Music == TMusicMode::Play) LoadMusic();
   }
   HideCursorIfFullScreen();
@@ -173,6 +178,16 @@ void StartMusicAndClock(uint32_t At) {
     MusicPlayer->Play(MusicChannel, false);
   }
   Engine->ResyncClock();
+}
+
+void RewindShow() {
+  ReleaseShowContent();
+  ResetSharedState();
+  if (!Engine->StartOver(Scene1Update, Scene1Render))
+    throw std::runtime_error("the graphics device cannot be reset to play the show again from its start");
+  SetRandomSeed(0);
+  ParticleClock = 0;
+  LoadShowContent();
 }
 
 void ReleaseAll() {

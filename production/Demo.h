@@ -45,6 +45,15 @@ void LoadAll(TMusicMode Music);
 // clock resynchronised, so the next frame counts from now.
 void LoadShow(TMusicMode Music);
 void StartMusicAndClock(uint32_t At);
+// The loaded show back at demo time 0 as a fresh start leaves it, in the
+// same window and device, the music left alone: what loading made is freed
+// and loaded again in its order from the start of the random sequence (each
+// scene unit's load procedure starts its own state afresh), and the shared
+// scene state, the particle clock, the engine's time and scene pair and the
+// device's states are those the program starts with. Throws
+// std::runtime_error when the device cannot be reset or the archive has
+// gone.
+void RewindShow();
 // The scene units, textures, shaders, the engine and the music player.
 // Accepts what was never created.
 void ReleaseAll();

@@ -44,7 +44,7 @@ extern D3DLIGHT9 Light0, Light1;
 extern D3DXVECTOR3 LightDirection;
 
 // Puts every variable above back to its start-up value and drops what they
-// hold; the show calls it once before loading.
+// hold, as before loading (RewindShow, fixtures).
 void ResetSharedState();
 
 // Fills Texture from the archive item Key. A missing item leaves the slot

@@ -76,3 +76,30 @@ TEST_F(GlProgramList, ListedProgramsAreBuiltAheadAndDrawsBuildNothing) {
   DrawFullScreen(0xFF336699);
   EXPECT_EQ(Device().GetBuiltProgramCount(), before + 3);
 }
+
+// A show loaded again makes its shaders again: equal code draws with the
+// programs already built, other code gets its own.
+TEST_F(GlProgramList, AShaderMadeAgainFromEqualCodeDrawsWithTheProgramsBuiltForTheFirst) {
+  std::shared_ptr<IDirect3DPixelShader9> shader;
+  ASSERT_EQ(Device().CreatePixelShader(HalfShader(), shader), D3D_OK);
+  ASSERT_EQ(Device().SetPixelShader(shader), D3D_OK);
+  DrawFullScreen(0xFF336699);
+  const UINT built = Device().GetBuiltProgramCount();
+
+  ASSERT_EQ(Device().SetPixelShader(nullptr), D3D_OK);
+  shader.reset();
+  ASSERT_EQ(Device().CreatePixelShader(HalfShader(), shader), D3D_OK);
+  ASSERT_EQ(Device().SetPixelShader(shader), D3D_OK);
+  DrawFullScreen(0xFF336699);
+  EXPECT_EQ(Device().GetBuiltProgramCount(), built);
+  // No texture on stage 0 reads white.
+  EXPECT_NEAR(static_cast<int>(Pixel(4, 4) & 0xFF), 128, 1);
+
+  PixelShaderCode quarter = HalfShader();
+  quarter.Source = "vec4 HalfOfIt(vec2 uv) { return texture(s0, uv) * 0.25; }\n";
+  ASSERT_EQ(Device().CreatePixelShader(quarter, shader), D3D_OK);
+  ASSERT_EQ(Device().SetPixelShader(shader), D3D_OK);
+  DrawFullScreen(0xFF336699);
+  EXPECT_EQ(Device().GetBuiltProgramCount(), built + 1);
+  EXPECT_NEAR(static_cast<int>(Pixel(4, 4) & 0xFF), 64, 1);
+}

@@ -1,6 +1,7 @@
 // Engine object: clock, frame-rate window, frame guards, scene hand-over,
 // window messages and the lost-device state, on the recording backend.
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "qorShadowVolume.h"
@@ -112,6 +113,43 @@ TEST_F(EngineTest, SetSceneInAnUpdateHasTheNewRenderDrawTheSameFrame) {
   FrameAfter(10);
   FrameAfter(10);
   EXPECT_EQ(calls, (std::vector<std::string>{"update 1", "render 2", "update 2", "render 2"}));
+}
+
+// Going back in the live show: the same window and device, demo time 0,
+// the given pair, the device's creation states and the camera at the origin.
+TEST_F(EngineTest, StartOverStandsAtTimeZeroWithTheCreationStatesAndTheGivenPair) {
+  std::vector<std::string> calls;
+  MakeEngine([&](int32_t) { calls.push_back("update 1"); });
+  const HWND window = Engine->Window;
+  TqorD3D& d3d = *Engine->D3D;
+  FrameAfter(500);
+  d3d.Device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+  const D3DLIGHT9 light{};
+  d3d.Device->SetLight(3, &light);
+  d3d.SetCameraPosition(1, 2, 3);
+  d3d.CameraYaw = 1;
+  d3d.SaveCamera();
+  d3d.SetProjection(2, 1, 10, 1);
+
+  ASSERT_TRUE(Engine->StartOver([&](int32_t ms) { calls.push_back("update 2 after " + std::to_string(ms)); }, {}));
+  EXPECT_EQ(Engine->Time, 0u);
+  EXPECT_EQ(d3d.Time, 0u);
+  EXPECT_EQ(Engine->Window, window);
+  EXPECT_EQ(Device->ResetCount(), 1u) << "the same device, reset";
+  DWORD fog = TRUE;
+  d3d.Device->GetRenderState(D3DRS_FOGENABLE, &fog);
+  EXPECT_EQ(fog, DWORD{FALSE});
+  D3DLIGHT9 gone{};
+  EXPECT_EQ(d3d.Device->GetLight(3, &gone), D3DERR_INVALIDCALL);
+  EXPECT_EQ(d3d.CameraPos, D3DXVECTOR3(0, 0, 0));
+  EXPECT_EQ(d3d.CameraYaw, 0.0f);
+  EXPECT_EQ(d3d.SavedCamera.Pos, D3DXVECTOR3(0, 0, 0));
+  EXPECT_EQ(d3d.SavedCamera.Yaw, 0.0f);
+  EXPECT_EQ(d3d.Projection, D3DXMATRIX());
+
+  FrameAfter(16);
+  EXPECT_EQ(Engine->Time, 16u) << "the clock counts from the start over";
+  EXPECT_EQ(calls, (std::vector<std::string>{"update 1", "update 2 after 16"}));
 }
 
 TEST_F(EngineTest, SceneProceduresGetTheFrameTime) {

@@ -1,13 +1,16 @@
 // test_show_fastforward.cpp: a fast-forward (draws discarded, every
 // procedure run) brings the whole show to the very state a played-through
-// show has: the frame drawn at the target is the same draw for draw, vertex
-// for vertex, state for state. Runs the real show on the recording backend
-// with the build's archive. The played-through show runs in a child process,
-// so both start from the state of a fresh program.
+// show has, and a show rewound in place after playing (RewindShow) plays
+// again as a fresh program does: the frame drawn at a target is the same
+// draw for draw, vertex for vertex, state for state, picture for picture.
+// Runs the real show on the recording backend with the build's archive. The
+// played-through show runs in a child process, so it starts from the state
+// of a fresh program.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,14 +19,21 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "Demo.h"
 #include "FixedStepShow.h"
+#include "ShowStepper.h"
+#include "RingScene.h"
+#include "Tower.h"
 #include "qorEngine.h"
 #include "qorGlobals.h"
 #include "qorParticle.h"
 #include "recording_device.h"
 #include "sGlobals.h"
+#include "sTextures.h"
 
 namespace {
 
@@ -32,10 +42,75 @@ void Append(std::string& bytes, const T& value) {
   bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-std::string TextureDigest(const std::shared_ptr<IDirect3DTexture9>& texture) {
-  std::string bytes(1, texture ? 'T' : '-');
+// What loading made that draws are made with, by name: the texture table,
+// the targets, the overlays' pictures, each texture with its level-0
+// surface, and the post shaders.
+using TNamedResources = std::vector<std::pair<std::shared_ptr<void>, std::string>>;
+
+TNamedResources ShowResources() {
+  TNamedResources resources;
+  const auto picture = [&resources](const std::shared_ptr<IDirect3DTexture9>& texture, const std::string& as) {
+    if (!texture) return;
+    resources.emplace_back(texture, as);
+    std::shared_ptr<IDirect3DSurface9> surface;
+    if (SUCCEEDED(texture->GetSurfaceLevel(0, surface))) resources.emplace_back(surface, as);
+  };
+  for (const std::string& key : TextureKeys())
+    picture(key.starts_with("Greet") ? GreetTextures[std::stoul(key.substr(5)) - 1] : SharedTexture(key), key);
+  const auto target = [&picture](const std::unique_ptr<TqorRenderTarget>& t, const std::string& as) {
+    if (t) picture(t->Texture, as);
+  };
+  target(PostTarget, "post target");
+  target(FeedbackTargets[1], "feedback 1");
+  target(FeedbackTargets[2], "feedback 2");
+  target(EchoTarget, "echo target");
+  const auto overlay = [&picture](const std::unique_ptr<TqorSprite>& sprite, const std::string& as) {
+    if (sprite) picture(sprite->Texture, as);
+  };
+  overlay(LetterboxSprite, "letterbox");
+  overlay(FadeSprite, "fade");
+  overlay(FlashSprite, "flash");
+  const auto shader = [&resources](const std::shared_ptr<IDirect3DPixelShader9>& made, const std::string& as) {
+    if (made) resources.emplace_back(made, as);
+  };
+  shader(BlurPixelShader, "blur");
+  shader(SmokePixelShader, "smoke");
+  shader(SinusPixelShader, "sinus");
+  return resources;
+}
+
+// The show's resources and the back buffer by address, so a digest tells
+// apart two of the same shape (which greeting, which feedback picture,
+// which shader) and holds across a reload, which makes new ones.
+using TResourceNames = std::map<const void*, std::string>;
+
+TResourceNames ResourceNames() {
+  TResourceNames names;
+  for (const auto& [resource, name] : ShowResources()) names[resource.get()] = name;
+  std::shared_ptr<IDirect3DSurface9> backBuffer;
+  if (SUCCEEDED(Engine->D3D->Device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, backBuffer)))
+    names[backBuffer.get()] = "back buffer";
+  return names;
+}
+
+const std::string* NameOf(const void* resource, const TResourceNames& names) {
+  const auto named = names.find(resource);
+  return named == names.end() ? nullptr : &named->second;
+}
+
+// A named picture by its name, any other by its shape.
+template <typename Resource>
+std::string PictureDigest(const std::shared_ptr<Resource>& picture, const TResourceNames& names) {
+  if (!picture) return "-";
+  if (const std::string* name = NameOf(picture.get(), names)) return *name;
+  std::string bytes(1, 'T');
   D3DSURFACE_DESC desc{};
-  if (texture && SUCCEEDED(texture->GetLevelDesc(0, &desc))) {
+  HRESULT described = E_FAIL;
+  if constexpr (std::is_same_v<Resource, IDirect3DTexture9>)
+    described = picture->GetLevelDesc(0, &desc);
+  else
+    described = picture->GetDesc(&desc);
+  if (SUCCEEDED(described)) {
     Append(bytes, desc.Width);
     Append(bytes, desc.Height);
     Append(bytes, desc.Usage);
@@ -43,15 +118,15 @@ std::string TextureDigest(const std::shared_ptr<IDirect3DTexture9>& texture) {
   return bytes;
 }
 
-// Everything a draw was made with, resources by their shape rather than by
-// their address (a reloaded show makes new ones).
+// Everything a draw was made with, resources by name or shape rather than
+// by their address.
 struct TDrawDigest {
   std::string State;
   std::vector<BYTE> Vertices;
   bool operator==(const TDrawDigest&) const = default;
 };
 
-TDrawDigest DigestOf(const RecordedDraw& draw) {
+TDrawDigest DigestOf(const RecordedDraw& draw, const TResourceNames& names) {
   TDrawDigest digest;
   const D3D9StateBlock& s = draw.State;
   std::string& bytes = digest.State;
@@ -71,16 +146,14 @@ TDrawDigest DigestOf(const RecordedDraw& draw) {
     Append(bytes, slot.Enabled);
   }
   Append(bytes, s.Material);
-  for (const auto& texture : s.Textures) bytes += TextureDigest(texture);
+  for (const auto& texture : s.Textures) bytes += PictureDigest(texture, names) + '|';
   Append(bytes, s.Stream.Offset);
   Append(bytes, s.Stream.Stride);
   Append(bytes, s.FVF);
-  bytes += s.PixelShader ? 'P' : '-';
+  const std::string* shader = NameOf(s.PixelShader.get(), names);
+  bytes += !s.PixelShader ? "-" : shader ? *shader : "P";
   for (const auto& constant : s.PixelShaderConstants) Append(bytes, constant);
-  D3DSURFACE_DESC target{};
-  if (draw.RenderTarget) draw.RenderTarget->GetDesc(&target);
-  Append(bytes, target.Width);
-  Append(bytes, target.Usage);
+  bytes += PictureDigest(draw.RenderTarget, names);
   digest.Vertices = draw.Vertices;
   return digest;
 }
@@ -91,7 +164,9 @@ struct TFrameSnapshot {
   std::vector<TDrawDigest> Draws;
 };
 
-// The show on the recording backend, its log off but for chosen frames.
+// The show on the recording backend at 60 fps, its log off but for chosen
+// frames; its frames are stepped on a clock of our own, so a rewound show
+// can count them from 0 again.
 class TRecordedShow {
  public:
   TRecordedShow() {
@@ -99,30 +174,47 @@ class TRecordedShow {
     Show = std::make_unique<TFixedStepShow>(320, 240, 60);
     Device = std::dynamic_pointer_cast<RecordingDevice>(Engine->D3D->Device);
     Device->SetLogging(false);
+    UseTimeSource(Clock);
+    Engine->ResyncClock();
+    Steps = std::make_unique<TShowStepper>(Clock, 60, 0);
   }
   ~TRecordedShow() {
+    Steps.reset();
     Device.reset();
     Show.reset();
     SelectGraphicsBackend(GraphicsBackend::OpenGL);
+  }
+
+  // Back to demo time 0 in place, as going back in the live show does.
+  void Rewind() {
+    RewindShow();
+    Steps = std::make_unique<TShowStepper>(Clock, 60, 0);
+  }
+
+  void PlayUntil(uint32_t time) {
+    while (Steps->NextFrameTime() < time) ASSERT_TRUE(Steps->NextFrame());
   }
 
   // Renders the next frame with the log on and keeps what it drew.
   TFrameSnapshot SnapshotNextFrame() {
     Device->ClearLog();
     Device->SetLogging(true);
-    Show->NextFrame();
+    Steps->NextFrame();
     Device->SetLogging(false);
     TFrameSnapshot snapshot;
     snapshot.Shared = {Engine->Time, static_cast<uint32_t>(CurrentScene), SceneStep, SceneStartTime, StepStartTime,
                        PostEffect, FloatBits(BlurLevel), FloatBits(SmokeLevel), FloatBits(SinusLevel), FrameCounter,
                        RandomSeed(), FloatBits(ParticleClock)};
-    for (const RecordedDraw& draw : Device->Draws()) snapshot.Draws.push_back(DigestOf(draw));
+    const TResourceNames names = ResourceNames();
+    for (const RecordedDraw& draw : Device->Draws()) snapshot.Draws.push_back(DigestOf(draw, names));
     Device->ClearLog();
     return snapshot;
   }
 
   std::unique_ptr<TFixedStepShow> Show;
   std::shared_ptr<RecordingDevice> Device;
+  std::shared_ptr<ManualTimeSource> Clock = std::make_shared<ManualTimeSource>();
+  std::unique_ptr<TShowStepper> Steps;
 };
 
 void WriteBytes(std::ofstream& out, const void* data, size_t size) {
@@ -177,7 +269,7 @@ bool PlayThroughInChild(const std::vector<uint32_t>& Targets, const std::filesys
       TRecordedShow show;
       std::ofstream out(Path, std::ios::binary);
       for (uint32_t target : Targets) {
-        while (show.Show->NextFrameTime() < target) show.Show->NextFrame();
+        show.PlayUntil(target);
         WriteSnapshot(out, show.SnapshotNextFrame());
       }
       if (out) code = 0;
@@ -188,14 +280,27 @@ bool PlayThroughInChild(const std::vector<uint32_t>& Targets, const std::filesys
   return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A file for a child's frames, gone when the test ends.
+class TPlayedFrames {
+ public:
+  TPlayedFrames()
+      : Path(std::filesystem::temp_directory_path() / ("ferrolith-played-" + std::to_string(getpid()))) {}
+  ~TPlayedFrames() { std::filesystem::remove(Path); }
+  TPlayedFrames(const TPlayedFrames&) = delete;
+  TPlayedFrames& operator=(const TPlayedFrames&) = delete;
+
+  const std::filesystem::path Path;
+};
+
 void ExpectSameFrame(const TFrameSnapshot& played, const TFrameSnapshot& forwarded) {
   EXPECT_EQ(played.Shared, forwarded.Shared) << "time, scene, step, start times, post effect, levels, frame count, "
                                                 "random seed, particle clock";
   ASSERT_FALSE(played.Draws.empty());
   ASSERT_EQ(played.Draws.size(), forwarded.Draws.size());
+  // Named, not dumped: a digest runs to kilobytes.
   for (size_t i = 0; i < played.Draws.size(); ++i) {
-    EXPECT_EQ(played.Draws[i].State, forwarded.Draws[i].State) << "draw " << i << ": states";
-    EXPECT_EQ(played.Draws[i].Vertices, forwarded.Draws[i].Vertices) << "draw " << i << ": vertices";
+    EXPECT_TRUE(played.Draws[i].State == forwarded.Draws[i].State) << "draw " << i << ": states";
+    EXPECT_TRUE(played.Draws[i].Vertices == forwarded.Draws[i].Vertices) << "draw " << i << ": vertices";
   }
 }
 
@@ -206,21 +311,54 @@ void ExpectSameFrame(const TFrameSnapshot& played, const TFrameSnapshot& forward
 // from the one before, as a seek forward does.
 TEST(FastForward, ReachesTheStateOfAPlayedShowInEveryKindOfScene) {
   const std::vector<uint32_t> targets = {64000, 90000, 100000, 130000, 150000};
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("ferrolith-played-" + std::to_string(getpid()));
-  ASSERT_TRUE(PlayThroughInChild(targets, path));
-  std::ifstream in(path, std::ios::binary);
+  TPlayedFrames played;
+  ASSERT_TRUE(PlayThroughInChild(targets, played.Path));
+  std::ifstream in(played.Path, std::ios::binary);
   TRecordedShow show;
   for (uint32_t target : targets) {
     SCOPED_TRACE(testing::Message() << "at " << target << " ms");
-    ASSERT_TRUE(show.Show->FastForwardTo(target));
-    EXPECT_EQ(show.Show->NextFrameTime(), target);
+    ASSERT_TRUE(show.Steps->FastForwardTo(target));
+    EXPECT_EQ(show.Steps->NextFrameTime(), target);
     ExpectSameFrame(ReadSnapshot(in), show.SnapshotNextFrame());
   }
   // The last target was reached drawing only its last 2 s.
-  EXPECT_EQ(show.Show->LastFastForward().DrawnFrames, 120u);
-  EXPECT_GT(show.Show->LastFastForward().UnseenFrames, 1000u);
-  std::filesystem::remove(path);
+  EXPECT_EQ(show.Steps->LastFastForward().DrawnFrames, 120u);
+  EXPECT_GT(show.Steps->LastFastForward().UnseenFrames, 1000u);
+}
+
+// Played nearly to its end (past every scene's timers, spawns, splits and
+// fades), rewound and fast-forwarded, the show meets a fresh program's frame
+// in every scene, each at a moment with state of its own: scene 1's wash-out,
+// the title just after its first draws from the shared sequence, the
+// machine room's beat, the cube field's closing fade, the ring's closing
+// fade, the machine room after the frame split, the tower's cards, the lid
+// shutting. Rewound once more from the middle of the run, so a rewind also
+// undoes what a rewound show played.
+TEST(Rewind, PlaysTheShowAgainAsAFreshProgramPlaysIt) {
+  constexpr uint32_t PlayedTo = 159000;
+  const std::vector<uint32_t> targets = {40000, 44000, 64000, 80000, 94000, 105000, 130000, 158000};
+  const std::vector<size_t> rewindBefore = {0, 3};
+  TPlayedFrames played;
+  ASSERT_TRUE(PlayThroughInChild(targets, played.Path));
+  std::ifstream in(played.Path, std::ios::binary);
+  TRecordedShow show;
+  show.PlayUntil(PlayedTo);
+  const HWND window = Engine->Window;
+  const IDirect3DDevice9* device = Engine->D3D->Device.get();
+  for (size_t i = 0; i < targets.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "at " << targets[i] << " ms");
+    if (std::find(rewindBefore.begin(), rewindBefore.end(), i) != rewindBefore.end()) {
+      std::vector<std::pair<std::weak_ptr<void>, std::string>> before;
+      for (const auto& [resource, name] : ShowResources()) before.emplace_back(resource, name);
+      show.Rewind();
+      EXPECT_EQ(Engine->Time, 0u);
+      for (const auto& [resource, name] : before) EXPECT_TRUE(resource.expired()) << name << " outlived the rewind";
+    }
+    ASSERT_TRUE(show.Steps->FastForwardTo(targets[i]));
+    ExpectSameFrame(ReadSnapshot(in), show.SnapshotNextFrame());
+  }
+  EXPECT_EQ(Engine->Window, window) << "the same window";
+  EXPECT_EQ(Engine->D3D->Device.get(), device) << "the same device";
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
 // test_show_live.cpp: the show started later and the developer keys, driven
 // through SDL's event queue as a keyboard would: the start lands in its scene
 // with the music in place, Space stops the clock and the music, Right and
-// Left move five seconds, Home and the end of a looped scene start over,
-// F12 keeps the frame. The real show on the recording backend with the
-// build's archive and music, on a manual clock; a restart is recorded
-// instead of replacing the test.
+// Left move five seconds, Home and the end of a looped scene go back, all in
+// the same window, F12 keeps the frame. The real show on the recording
+// backend with the build's archive and music, on a manual clock.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -28,12 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 constexpr uint32_t StartTime = 135000;  // 2:15, in scene 7
 constexpr uint32_t FrameMs = 16;
-
-struct TRestartRequest {
-  uint32_t Start;
-  int32_t LoopScene;
-  bool operator==(const TRestartRequest&) const = default;
-};
 
 class LiveShow : public testing::Test {
  protected:
@@ -63,9 +56,7 @@ class LiveShow : public testing::Test {
   }
 
   void Start(bool devKeys, uint32_t at = StartTime) {
-    Live = std::make_unique<TLiveShow>(devKeys, 0, [this](uint32_t start, int32_t loop) {
-      Restarts.push_back({start, loop});
-    });
+    Live = std::make_unique<TLiveShow>(devKeys, 0);
     Live->StartAt(at);
   }
 
@@ -101,7 +92,6 @@ class LiveShow : public testing::Test {
 
   std::shared_ptr<ManualTimeSource> Clock = std::make_shared<ManualTimeSource>(100000);
   std::unique_ptr<TLiveShow> Live;
-  std::vector<TRestartRequest> Restarts;
 };
 
 TEST_F(LiveShow, StartsInItsSceneWithTheMusicInPlace) {
@@ -137,33 +127,63 @@ TEST_F(LiveShow, SpaceStopsTheClockAndTheMusicUntilPressedAgain) {
   EXPECT_EQ(Engine->Time, pausedAt + FrameMs) << "the pause does not count";
 }
 
-TEST_F(LiveShow, RightSeeksOnLeftAndHomeStartAgainFromTheRightPlace) {
+// Going back keeps the window and the device and leaves the show where a
+// later start would: the demo time, its scene, the music beside it; a
+// paused show stays paused.
+TEST_F(LiveShow, RightSeeksOnLeftAndHomeGoBackInTheSameWindow) {
   Start(true);
   Frame();
+  const HWND window = Engine->Window;
+  const IDirect3DDevice9* device = Engine->D3D->Device.get();
   const uint32_t before = Engine->Time;
   Press(SDLK_RIGHT);
   EXPECT_EQ(Engine->Time, before + SeekStepMs);
   ASSERT_TRUE(MusicPlayer->Ok) << MusicPlayer->ErrorText;
   EXPECT_NEAR(MusicMs(), before + SeekStepMs, 50);
   EXPECT_NE(Live->Title().find("2:20.0  scene 8"), std::string::npos) << "past 137145 ms the last scene plays";
-  EXPECT_TRUE(Restarts.empty());
 
   Press(SDLK_LEFT);
+  EXPECT_EQ(Engine->Time, before);
+  EXPECT_EQ(CurrentScene, 7);
+  EXPECT_NEAR(MusicMs(), before, 50);
+  Frame();
+  EXPECT_EQ(Engine->Time, before + FrameMs) << "the clock goes on from there";
+
+  Press(SDLK_SPACE);
   Press(SDLK_HOME);
-  EXPECT_EQ(Restarts, (std::vector<TRestartRequest>{{before, 0}, {0, 0}}));
+  EXPECT_EQ(Engine->Time, 0u);
+  EXPECT_EQ(CurrentScene, 1);
+  EXPECT_EQ(SceneStep, 0u) << "scene 1 opens with the next frame";
+  EXPECT_NEAR(MusicMs(), 0, 50);
+  EXPECT_TRUE(Live->Paused());
+  Press(SDLK_SPACE);
+  Frame();
+  EXPECT_EQ(Engine->Time, FrameMs);
+  EXPECT_EQ(SceneStep, 1u);
+  EXPECT_EQ(Engine->Window, window);
+  EXPECT_EQ(Engine->D3D->Device.get(), device);
 }
 
-TEST_F(LiveShow, ALoopedSceneStartsAgainAtItsStartWhenItsEndComes) {
+TEST_F(LiveShow, ALoopedSceneGoesBackToItsStartWhenItsEndComes) {
   Start(true);
   Frame();
   Press(SDLK_l);
   EXPECT_EQ(Live->LoopedScene(), 7);
   EXPECT_NE(Live->Title().find("looping scene 7"), std::string::npos) << Live->Title();
   const TSceneTiming& seven = SceneTiming(7);
-  while (Restarts.empty() && Engine->Time < seven.Start + seven.Length) Frame(100);
-  EXPECT_LT(Engine->Time, seven.Start + seven.Length) << "no frame reached the hand-over";
+  // Scene 7 has some 2 s left: the 100-ms frames reach its end well within the bound.
+  uint32_t latest = Engine->Time;
+  for (int frames = 0; frames < 100 && Engine->Time >= latest; ++frames) {
+    latest = Engine->Time;
+    Frame(100);
+  }
+  EXPECT_LT(latest, seven.Start + seven.Length) << "no frame reached the hand-over";
+  // At its start the scene is handed over to; it opens with the next frame.
+  EXPECT_EQ(Engine->Time, seven.Start);
+  Frame();
   EXPECT_EQ(CurrentScene, 7);
-  EXPECT_EQ(Restarts, (std::vector<TRestartRequest>{{seven.Start, 7}}));
+  EXPECT_EQ(SceneStartTime, seven.Start);
+  EXPECT_EQ(Live->LoopedScene(), 7) << "and it goes on looping";
   Press(SDLK_l);
   EXPECT_EQ(Live->LoopedScene(), 0);
 }
@@ -194,13 +214,6 @@ TEST_F(LiveShow, WithoutDevTheKeysAreTheShowsOwn) {
   while (Live->RunOnce() && ++passes < 10) {
   }
   EXPECT_TRUE(Engine->Quit) << "Escape ends the show";
-}
-
-TEST(LiveShowRestart, KeepsTheCommandLineButItsStartAndLoop) {
-  const std::vector<std::string> line = {"DEBUG", "--start", "2:15", "--dev", "--loop", "7", "SHOWFPS"};
-  EXPECT_EQ(RestartArguments(line, 109715, 7),
-            (std::vector<std::string>{"DEBUG", "--dev", "SHOWFPS", "--start", "109715", "--loop", "7"}));
-  EXPECT_EQ(RestartArguments({"--dev"}, 0, 0), (std::vector<std::string>{"--dev", "--start", "0"}));
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ struct PixelShaderCode {
   std::string EntryPoint;
   std::string Profile;
   std::vector<std::string> Constants;
+  bool operator==(const PixelShaderCode&) const = default;
 };
 
 class IDirect3DDevice9 {

@@ -66,7 +66,8 @@ void SetupFog(int32_t SceneNumber);
 void CreateBoardSet();
 // The spark cloud over the open chip; reads the chip's build.
 void CreateSparkCloud();
-// The pool and the gold cube, duck and torus; reads the archive.
+// The pool and the gold cube, duck and torus, the launch timers at 0;
+// reads the archive.
 void CreateFlyingObjects();
 // Frees everything above; safe when nothing was built.
 void FreeBoardModel();

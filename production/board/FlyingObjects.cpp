@@ -258,6 +258,7 @@ void CreateSparkCloud() {
 
 void CreateFlyingObjects() {
   FlyingObjects.fill(TFlyingObject{});
+  SparkLaunchTime = ObjectLaunchTime = 0;
   GoldCube.reset(MakePart(GoldCubeRow));
   DuckMesh = LoadFlyingMesh(DuckRow);
   TorusMesh = LoadFlyingMesh(TorusRow);

@@ -36,7 +36,8 @@ extern D3DMATERIAL9 GoldMaterial;
 inline constexpr D3DXVECTOR3 PistonSetHome{6.0f, 0.3f, 0.0f};
 inline constexpr D3DXVECTOR3 GlassColumnHome{0.0f, 0.0f, 0.0f};
 
-// ---- the room's own clock state, never reset between the two scenes ----
+// ---- the room's own clock state, never reset between the two scenes (only
+// by the build) ----
 inline constexpr std::array<uint32_t, 2> StepEnds{6848, 13696};  // elapsed end of step 1, 2
 extern uint32_t BeatTime;       // start of the current beat
 extern uint32_t SparkEmitTime;  // last spawn of rising sparks, 0 = never
@@ -54,7 +55,8 @@ constexpr int32_t Column = 2;
 inline constexpr int32_t ColumnSparkCount = 20;  // particles 0..19 glow under the piston
 
 // Builds every object on the engine's device, in dependency order (later
-// objects copy values from earlier ones). Needs the shared textures loaded.
+// objects copy values from earlier ones), and puts the room's clock state
+// to its load values. Needs the shared textures loaded.
 void CreateMachineRoom();
 // Frees whatever was built; safe when CreateMachineRoom never ran.
 void FreeMachineRoom();

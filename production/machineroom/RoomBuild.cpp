@@ -317,6 +317,8 @@ void BuildSparks(TqorD3D* d3d) {
 
 void CreateMachineRoom() {
   TqorD3D* d3d = Engine->D3D.get();
+  BeatTime = SparkEmitTime = SplitTime = 0;
+  CameraBase = {};
   const std::shared_ptr<IDirect3DTexture9> metal = SharedTexture("MetalEnvMap");
   BuildFloors(d3d, metal);
   BuildPlatformAndColumn(d3d, metal);

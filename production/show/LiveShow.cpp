@@ -1,14 +1,9 @@
 // LiveShow.cpp: the later start, the developer keys and their loop.
 #include "LiveShow.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <stdexcept>
 
 #include "Capture.h"
 #include "Demo.h"
@@ -34,23 +29,7 @@ std::string MusicWhereabouts() {
 }
 }  // namespace
 
-std::vector<std::string> RestartArguments(const std::vector<std::string>& CommandLine, uint32_t Start,
-                                          int32_t LoopScene) {
-  std::vector<std::string> arguments;
-  for (size_t i = 0; i < CommandLine.size(); ++i) {
-    if (CommandLine[i] == "--start" || CommandLine[i] == "--loop") {
-      ++i;  // and its value
-      continue;
-    }
-    arguments.push_back(CommandLine[i]);
-  }
-  arguments.insert(arguments.end(), {"--start", std::to_string(Start)});
-  if (LoopScene) arguments.insert(arguments.end(), {"--loop", std::to_string(LoopScene)});
-  return arguments;
-}
-
-TLiveShow::TLiveShow(bool DevKeys_, int32_t LoopScene_, TRestart Restart_)
-    : DevKeys(DevKeys_), LoopScene(LoopScene_), Restart(std::move(Restart_)) {}
+TLiveShow::TLiveShow(bool DevKeys_, int32_t LoopScene_) : DevKeys(DevKeys_), LoopScene(LoopScene_) {}
 
 void TLiveShow::StartAt(uint32_t Time) {
   FastForwardTo(Time);
@@ -130,11 +109,11 @@ void TLiveShow::TogglePause() {
 }
 
 void TLiveShow::SeekTo(uint32_t Time) {
-  if (Time < Engine->Time || (Time == 0 && !Fresh)) {
-    Restart(Time, LoopScene);
-    return;
-  }
   if (MusicPlays()) MusicPlayer->Pause(MusicChannel);
+  if (Time < Engine->Time || (Time == 0 && !Fresh)) {
+    RewindShow();
+    Fresh = true;
+  }
   FastForwardTo(Time);
   PlaceMusicAndClock();
 }
@@ -211,19 +190,7 @@ void TLiveShow::UpdateTitle() {
 }
 
 void RunLiveShow(const TShowOptions& Options) {
-  const auto restart = [&Options](uint32_t Start, int32_t LoopScene) {
-    const std::vector<std::string> arguments = RestartArguments(Options.CommandLine, Start, LoopScene);
-    std::vector<char*> argv{const_cast<char*>("ferrolith")};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::fprintf(stderr, "ferrolith: starting again at %s\n", FormatDemoTime(Start).c_str());
-    // The window, the device and the sound go before the new program comes.
-    ReleaseAll();
-    std::fflush(nullptr);
-    execv("/proc/self/exe", argv.data());
-    throw std::runtime_error(std::string("cannot start the program again: ") + std::strerror(errno));
-  };
-  TLiveShow show(Options.Dev, Options.Loop, restart);
+  TLiveShow show(Options.Dev, Options.Loop);
   show.StartAt(Options.Start);
   show.Run();
 }

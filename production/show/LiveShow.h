@@ -6,16 +6,14 @@
 // the window procedure sees them (Escape and the close box still end the
 // show), and the window title shows the demo time and the scene.
 //
-// What has been played cannot be unplayed: every scene keeps state in
-// objects of its own, so going back means playing from 0 again in a fresh
-// program. Left, Home and the return of a looped scene start the program
-// anew with --start (and --loop), the settings of its command line kept.
+// What has been played cannot be unplayed: the show's state is built frame
+// by frame, so going back (Left, Home, the return of a looped scene) rewinds
+// the show to 0 in place (RewindShow: same window, device and music) and
+// fast-forwards it to the wanted time.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "ShowOptions.h"
 
@@ -24,17 +22,10 @@
 // How far Right and Left move the show.
 inline constexpr uint32_t SeekStepMs = 5000;
 
-// Starts the program again at demo time Start, looping LoopScene (0: none).
-using TRestart = std::function<void(uint32_t Start, int32_t LoopScene)>;
-
-// CommandLine without its --start and --loop, then those of the restart.
-std::vector<std::string> RestartArguments(const std::vector<std::string>& CommandLine, uint32_t Start,
-                                          int32_t LoopScene);
-
 class TLiveShow {
  public:
   // Works on the loaded show in Engine, its music not started yet.
-  TLiveShow(bool DevKeys, int32_t LoopScene, TRestart Restart);
+  TLiveShow(bool DevKeys, int32_t LoopScene);
 
   // Fast-forwards to Time (0: nothing to do), starts the music there and the
   // clock, and says on stderr where the show and the music stand.
@@ -55,8 +46,9 @@ class TLiveShow {
  private:
   bool HandleKey(WPARAM Key);
   void TogglePause();
-  // Forward by fast-forwarding from here, backward by a restart; the music
-  // follows, a paused show stays paused.
+  // Forward by fast-forwarding from here, backward by rewinding to 0 and
+  // fast-forwarding from there; the music follows, a paused show stays
+  // paused.
   void SeekTo(uint32_t Time);
   void FastForwardTo(uint32_t Time);
   void PlaceMusicAndClock();
@@ -67,13 +59,12 @@ class TLiveShow {
 
   bool DevKeys;
   bool IsPaused = false;
-  bool Fresh = true;  // nothing played since loading: a fast-forward starts with frame 0
+  bool Fresh = true;  // nothing played since loading or a rewind: a fast-forward starts with frame 0
   int32_t LoopScene;
-  TRestart Restart;
   std::string ShownTitle;
 };
 
 // The part of the interactive show after loading: started at Options.Start,
-// with or without the developer keys, until it closes. A restart releases
-// everything and replaces the process; when that fails it throws.
+// with or without the developer keys, until it closes. Throws when going
+// back cannot rewind the show (see RewindShow).
 void RunLiveShow(const TShowOptions& Options);

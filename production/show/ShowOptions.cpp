@@ -148,7 +148,6 @@ class TOptionParser {
     else if ((startGiven || Result.Options.Dev) && mode != TShowMode::Show)
       Fail("--start and --dev go with the show itself, not with --capture or --benchmark");
     else if (Result.Options.Loop != 0 && !Result.Options.Dev) Fail("--loop goes with --dev");
-    Result.Options.CommandLine = Arguments;
     return Result;
   }
 

@@ -23,7 +23,6 @@ struct TShowOptions {
   uint32_t Start = 0;          // the show: the demo time it starts at
   bool Dev = false;            // the show: developer keys and the demo time in the title
   int32_t Loop = 0;            // with Dev: the scene that plays over and over (1..8); 0 none
-  std::vector<std::string> CommandLine;  // every argument as given, for the program to start itself again
 };
 
 struct TParsedOptions {

@@ -1,6 +1,6 @@
 // TitleBuild.cpp: builds and frees the title scene's objects, in the order
 // the loading sequence expects: backdrop, title plate, drop, splash, the
-// cleared drop records, streak, sparkles, camera path.
+// cleared drop records and timers, streak, sparkles, camera path.
 #include <span>
 
 #include "TitleParts.h"
@@ -138,6 +138,7 @@ void CreateTitleScene() {
   SplashSet->Add(splash.release());
 
   Drops.fill({});
+  TitlePulseTime = SparkleSpawnTime = 0;
 
   RunStreak = BuildWater(d3d, RunStreakShape, 0);  // its alpha is set for every piece drawn
   RunStreak->Rotation.y = FaceViewer;

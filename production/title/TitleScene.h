@@ -68,8 +68,9 @@ float PlateHalfHeight(float x);
 extern uint32_t TitlePulseTime;    // start of the current blur pulse
 extern uint32_t SparkleSpawnTime;  // last sparkle spawn
 
-// Builds every object on the engine's device; needs the shared textures.
-// Draws nothing from the shared random sequence.
+// Builds every object on the engine's device and puts the drop records and
+// the timers to their load values; needs the shared textures. Draws nothing
+// from the shared random sequence.
 void CreateTitleScene();
 // Frees whatever was built; safe when CreateTitleScene never ran.
 void FreeTitleScene();

@@ -475,7 +475,10 @@ HRESULT GlDevice::CreatePixelShader(const PixelShaderCode& code, std::shared_ptr
   const HRESULT result = GlPixelShader::Create(code, created, log);
   if (FAILED(result))
     std::fprintf(stderr, "ferrolith: pixel shader '%s' does not compile:\n%s\n", code.EntryPoint.c_str(), log.c_str());
-  if (created) pixelShaders_.push_back(created);
+  if (created) {
+    std::erase_if(pixelShaders_, [](const std::weak_ptr<GlPixelShader>& made) { return made.expired(); });
+    pixelShaders_.push_back(created);
+  }
   shader = created;
   return result;
 }

@@ -162,6 +162,7 @@ class GlDevice final : public D3D9DeviceBase {
   std::unique_ptr<GlStreamBuffer> stream_;
   std::shared_ptr<GlTexture> whiteTexture_;
   std::shared_ptr<GlTexture> boundTexture_;
-  // Every pixel shader made here, so a program list can name them by entry point.
+  // Every live pixel shader made here, so a program list can name them by
+  // entry point.
   std::vector<std::weak_ptr<GlPixelShader>> pixelShaders_;
 };

@@ -3,6 +3,7 @@
 #include "gl_program.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "gl_shader_source.h"
 
@@ -68,11 +69,21 @@ bool IsIdentifier(const std::string& name) {
   return true;
 }
 
+// Equal code gets the same id, so a shader made again (the show loaded
+// again after going back) draws with the programs built for the first
+// instead of linking new ones beside them.
+uint32_t CodeId(const PixelShaderCode& code) {
+  static std::vector<PixelShaderCode> known;
+  for (size_t i = 0; i < known.size(); ++i)
+    if (known[i] == code) return static_cast<uint32_t>(i + 1);
+  known.push_back(code);
+  return static_cast<uint32_t>(known.size());
+}
+
 }  // namespace
 
 HRESULT GlPixelShader::Create(const PixelShaderCode& code, std::shared_ptr<GlPixelShader>& shader,
                               std::string& log) {
-  static uint32_t nextId = 1;
   shader.reset();
   log.clear();
   if (!IsIdentifier(code.EntryPoint)) {
@@ -82,7 +93,7 @@ HRESULT GlPixelShader::Create(const PixelShaderCode& code, std::shared_ptr<GlPix
   const GLuint compiled = Compile(GL_FRAGMENT_SHADER, PixelShaderProgramSource(code, ProgramKey{}), log);
   if (!compiled) return E_FAIL;
   glDeleteShader(compiled);
-  shader.reset(new GlPixelShader(code, nextId++));
+  shader.reset(new GlPixelShader(code, CodeId(code)));
   return D3D_OK;
 }
 

@@ -21,6 +21,7 @@ class GlPixelShader final : public IDirect3DPixelShader9 {
   static HRESULT Create(const PixelShaderCode& code, std::shared_ptr<GlPixelShader>& shader, std::string& log);
 
   const PixelShaderCode& Code() const { return code_; }
+  // The same for every shader made from equal code; program keys name it.
   uint32_t Id() const { return id_; }
 
  private:
