@@ -241,3 +241,13 @@ void DrawOverlays() {
 void SetOverlayAlpha(const std::unique_ptr<TqorSprite>& Sprite, uint8_t Alpha) {
   if (Sprite) Sprite->SetAlpha(Alpha);
 }
+
+bool KeepHistoryDraws = false;
+
+THistoryDraws::THistoryDraws() : DiscardAfterwards(KeepHistoryDraws && Device()->GetDiscardDraws()) {
+  if (DiscardAfterwards) Device()->SetDiscardDraws(FALSE);
+}
+
+THistoryDraws::~THistoryDraws() {
+  if (DiscardAfterwards) Device()->SetDiscardDraws(TRUE);
+}

@@ -92,3 +92,19 @@ void EndSceneFrame();
 void DrawOverlays();
 // SetAlpha on an overlay that may not exist (loading never reached it).
 void SetOverlayAlpha(const std::unique_ptr<TqorSprite>& Sprite, uint8_t Alpha);
+
+// A fast-forward plays frames unseen with the device discarding the draws.
+// A picture carried from frame to frame (the ring's feedback) needs its own
+// draws made all the same when the fast-forward leads into its scene: while
+// KeepHistoryDraws is set, the draws inside a THistoryDraws scope are made.
+extern bool KeepHistoryDraws;
+class THistoryDraws {
+ public:
+  THistoryDraws();
+  ~THistoryDraws();
+  THistoryDraws(const THistoryDraws&) = delete;
+  THistoryDraws& operator=(const THistoryDraws&) = delete;
+
+ private:
+  bool DiscardAfterwards;
+};

@@ -2,7 +2,8 @@
 // pixels: blending left off where it cannot change a pixel, an alpha test
 // left out where no fragment can fail it, a depth clear deferred to the
 // target that next draws with the shared depth buffer, and discarded draws
-// that touch no pixel but keep every state they set.
+// that touch no pixel but keep every state they set, the depth buffer's
+// clears included.
 #include <epoxy/gl.h>
 
 #include "gl_device_fixture.h"
@@ -30,7 +31,15 @@ struct CertainAlphaTestCase {
 };
 }  // namespace
 
-class GlFastPaths : public GlDeviceTest {};
+class GlFastPaths : public GlDeviceTest {
+ protected:
+  // A quad over the whole target at depth z.
+  static std::vector<ScreenVertex> QuadAtDepth(float z, D3DCOLOR colour) {
+    std::vector<ScreenVertex> quad = ScreenQuad(0, 0, TargetSize, TargetSize, colour);
+    for (ScreenVertex& v : quad) v.z = z;
+    return quad;
+  }
+};
 
 TEST_F(GlFastPaths, SourceOverBlendingOfOpaqueSourcesMatchesTheBlendedResult) {
   constexpr D3DCOLOR Destination = 0xFF406080;
@@ -126,24 +135,19 @@ TEST_F(GlFastPaths, AlphaTestIsLeftOutOnlyWhereEveryFragmentPasses) {
 TEST_F(GlFastPaths, DepthClearHoldsForTheTargetThatDrawsNext) {
   const auto [target, surface, backBuffer] = MakeSquareTarget(TargetSize);
   ASSERT_TRUE(surface && backBuffer);
-  const auto quadAt = [](float z, D3DCOLOR colour) {
-    std::vector<ScreenVertex> quad = ScreenQuad(0, 0, TargetSize, TargetSize, colour);
-    for (ScreenVertex& v : quad) v.z = z;
-    return quad;
-  };
 
   ASSERT_EQ(Device().SetRenderTarget(0, surface), D3D_OK);
   ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
-  DrawScreenQuad(quadAt(0.2f, 0xFFFF0000));  // near: fills the depth buffer with 0.2
+  DrawScreenQuad(QuadAtDepth(0.2f, 0xFFFF0000));  // near: fills the depth buffer with 0.2
   ASSERT_EQ(Device().SetRenderTarget(0, backBuffer), D3D_OK);
   ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
   ASSERT_EQ(Device().SetRenderTarget(0, surface), D3D_OK);
-  DrawScreenQuad(quadAt(0.8f, 0xFF00FF00));  // far, yet in front of the cleared depth
+  DrawScreenQuad(QuadAtDepth(0.8f, 0xFF00FF00));  // far, yet in front of the cleared depth
   ASSERT_EQ(Device().SetRenderTarget(0, backBuffer), D3D_OK);
   ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
   ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.5f, 0), D3D_OK);
   DrawScreenQuad(ScreenQuad(0, 0, 32, TargetSize, 0xFF0000FF));  // z 0.5: equal passes LESSEQUAL
-  DrawScreenQuad(quadAt(0.6f, 0xFFFFFF00));                     // behind the later clear: rejected
+  DrawScreenQuad(QuadAtDepth(0.6f, 0xFFFFFF00));                     // behind the later clear: rejected
 
   const auto pixels = ReadBack();
   EXPECT_TRUE(ColourNear(pixels[32 * TargetSize + 8], 0xFF0000FF));
@@ -181,4 +185,16 @@ TEST_F(GlFastPaths, DiscardedDrawsTouchNoPixelButKeepTheirState) {
 
   DrawFullScreen(0xFFFFFFFF);
   EXPECT_TRUE(ColourNear(Pixel(32, 32), 0xFF00FF00)) << "the texture bound while discarding draws now";
+}
+
+// A fast-forward into a scene with a fed-back picture makes that picture's
+// draws while discarding the rest of the frame: the frame's depth clear,
+// discarded with the rest, must still hold for them.
+TEST_F(GlFastPaths, DepthClearMadeWhileDiscardingHoldsForTheNextDraw) {
+  DrawScreenQuad(QuadAtDepth(0.2f, 0xFFFF0000));  // fills the depth buffer with 0.2
+  Device().SetDiscardDraws(TRUE);
+  ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+  Device().SetDiscardDraws(FALSE);
+  DrawScreenQuad(QuadAtDepth(0.8f, 0xFF00FF00));  // behind the old depth, in front of the cleared
+  EXPECT_TRUE(ColourNear(Pixel(32, 32), 0xFF00FF00));
 }

@@ -60,6 +60,9 @@ TEST(BenchmarkReport, JsonCarriesEveryFigure) {
   report.WindowMemoryMb = 75;
   report.ProgramsBuiltAfterLoading = 2;
   report.Scenes.push_back(SummariseFrameTimes(6, Samples({10, 12, 30})));
+  report.FastForward.Target = 95000;
+  report.FastForward.HistoryFrames = 642;
+  report.FastForward.HistoryMs = 3760;
   const std::string json = FormatBenchmarkJson(report);
   EXPECT_EQ(JsonNumber(json, "load_ms"), 250);
   EXPECT_EQ(JsonNumber(json, "peak_memory_mb"), 130);
@@ -69,6 +72,9 @@ TEST(BenchmarkReport, JsonCarriesEveryFigure) {
   EXPECT_EQ(JsonNumber(json, "worst_ms"), 30);
   EXPECT_EQ(JsonNumber(json, "median_ms"), 12);
   EXPECT_NEAR(JsonNumber(json, "cpu_mean_ms"), 26.0 / 3, 0.001);
+  EXPECT_EQ(JsonNumber(json, "to_ms"), 95000);
+  EXPECT_EQ(JsonNumber(json, "history_frames"), 642);
+  EXPECT_EQ(JsonNumber(json, "history_ms"), 3760);
   for (const char* name : {"mean_ms", "p99_ms", "fps", "window_memory_mb"})
     EXPECT_GE(JsonNumber(json, name), 0) << name;
 }

@@ -76,6 +76,8 @@ void DrawShards() {
 }  // namespace
 
 void RenderFeedback() {
+  // The two pictures carry the ring's trails from frame to frame.
+  const THistoryDraws history;
   TqorD3D& d3d = *Engine->D3D;
   IDirect3DDevice9& device = *d3d.Device;
   // The model's own state set-up would switch depth writing back on.

@@ -80,12 +80,12 @@ std::string FormatBenchmarkJson(const TBenchmarkReport& Report) {
       "{\"load_ms\": %.1f, \"frames\": %llu, \"size\": \"%dx%d\", \"peak_memory_mb\": %.1f, "
       "\"window_memory_mb\": %.1f, \"memory_above_window_mb\": %.1f, \"programs_built_after_loading\": %u, "
       "\"fast_forward\": {\"to_ms\": %u, \"ms\": %.1f, \"unseen_frames\": %llu, \"unseen_ms\": %.1f, "
-      "\"drawn_frames\": %llu, \"drawn_ms\": %.1f}, \"scenes\": [",
+      "\"history_frames\": %llu, \"history_ms\": %.1f, \"drawn_frames\": %llu, \"drawn_ms\": %.1f}, \"scenes\": [",
       Report.LoadMs, static_cast<unsigned long long>(Report.Frames), Report.Width, Report.Height,
       Report.PeakMemoryMb, Report.WindowMemoryMb, Report.PeakMemoryMb - Report.WindowMemoryMb,
-      Report.ProgramsBuiltAfterLoading, Report.FastForward.Target,
-      Report.FastForward.UnseenMs + Report.FastForward.DrawnMs,
+      Report.ProgramsBuiltAfterLoading, Report.FastForward.Target, Report.FastForward.TotalMs(),
       static_cast<unsigned long long>(Report.FastForward.UnseenFrames), Report.FastForward.UnseenMs,
+      static_cast<unsigned long long>(Report.FastForward.HistoryFrames), Report.FastForward.HistoryMs,
       static_cast<unsigned long long>(Report.FastForward.DrawnFrames), Report.FastForward.DrawnMs);
   for (size_t i = 0; i < Report.Scenes.size(); ++i) {
     const TSceneFrameStats& s = Report.Scenes[i];

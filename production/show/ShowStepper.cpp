@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "qorEngine.h"
+#include "sGlobals.h"
 #include "sSequencer.h"
 
 namespace {
@@ -16,7 +17,10 @@ constexpr int32_t ScenesFeedingBackTheirPicture[] = {5};
 class TDiscardScope {
  public:
   explicit TDiscardScope(IDirect3DDevice9& device) : Device(device) {}
-  ~TDiscardScope() { Device.SetDiscardDraws(FALSE); }
+  ~TDiscardScope() {
+    Device.SetDiscardDraws(FALSE);
+    KeepHistoryDraws = false;
+  }
   TDiscardScope(const TDiscardScope&) = delete;
   TDiscardScope& operator=(const TDiscardScope&) = delete;
 
@@ -25,21 +29,26 @@ class TDiscardScope {
 };
 }  // namespace
 
-uint32_t FirstDrawnTime(uint32_t Target) {
-  uint32_t first = Target > FastForwardWarmUpMs ? Target - FastForwardWarmUpMs : 0;
+uint32_t FirstDrawnTime(uint32_t Target) { return Target > FastForwardWarmUpMs ? Target - FastForwardWarmUpMs : 0; }
+
+uint32_t FirstHistoryTime(uint32_t Target) {
   for (int32_t scene : ScenesFeedingBackTheirPicture) {
     const TSceneTiming& timing = SceneTiming(scene);
-    if (Target > timing.Start && Target - timing.Start <= timing.Length) first = std::min(first, timing.Start);
+    if (Target > timing.Start && Target - timing.Start <= timing.Length) return timing.Start;
   }
-  return first;
+  return Target;
 }
 
 std::string DescribeFastForward(const TFastForwardFigures& Figures) {
-  char line[160];
-  std::snprintf(line, sizeof line, "fast-forward to %u ms: %.2f s (%llu frames unseen in %.2f s, %llu drawn in %.2f s)",
-                Figures.Target, (Figures.UnseenMs + Figures.DrawnMs) / 1000.0,
-                static_cast<unsigned long long>(Figures.UnseenFrames), Figures.UnseenMs / 1000.0,
-                static_cast<unsigned long long>(Figures.DrawnFrames), Figures.DrawnMs / 1000.0);
+  char history[64] = "";
+  if (Figures.HistoryFrames > 0)
+    std::snprintf(history, sizeof history, "%llu with their history in %.2f s, ",
+                  static_cast<unsigned long long>(Figures.HistoryFrames), Figures.HistoryMs / 1000.0);
+  char line[224];
+  std::snprintf(line, sizeof line, "fast-forward to %u ms: %.2f s (%llu frames unseen in %.2f s, %s%llu drawn in %.2f s)",
+                Figures.Target, Figures.TotalMs() / 1000.0, static_cast<unsigned long long>(Figures.UnseenFrames),
+                Figures.UnseenMs / 1000.0, history, static_cast<unsigned long long>(Figures.DrawnFrames),
+                Figures.DrawnMs / 1000.0);
   return line;
 }
 
@@ -69,15 +78,17 @@ bool TShowStepper::FastForwardTo(uint32_t Target) {
   TDiscardScope discard(device);
   Figures = {};
   Figures.Target = Target;
-  const uint32_t firstDrawn = FirstDrawnTime(Target);
+  const uint32_t firstDrawn = FirstDrawnTime(Target), firstHistory = FirstHistoryTime(Target);
   while (DemoTimeOf(NextIndex) < Target) {
-    const bool drawn = DemoTimeOf(NextIndex) >= firstDrawn;
+    const uint32_t time = DemoTimeOf(NextIndex);
+    const bool drawn = time >= firstDrawn, history = !drawn && time >= firstHistory;
     device.SetDiscardDraws(drawn ? FALSE : TRUE);
+    KeepHistoryDraws = history;
     const WallClock::time_point start = WallClock::now();
     if (!NextFrame()) return false;
     const double ms = std::chrono::duration<double, std::milli>(WallClock::now() - start).count();
-    (drawn ? Figures.DrawnMs : Figures.UnseenMs) += ms;
-    ++(drawn ? Figures.DrawnFrames : Figures.UnseenFrames);
+    (drawn ? Figures.DrawnMs : history ? Figures.HistoryMs : Figures.UnseenMs) += ms;
+    ++(drawn ? Figures.DrawnFrames : history ? Figures.HistoryFrames : Figures.UnseenFrames);
   }
   return true;
 }

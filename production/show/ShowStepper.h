@@ -5,9 +5,9 @@
 // the state it has when the show is played through; the frames of the last
 // FastForwardWarmUpMs before the target are drawn, so pictures built over
 // frames (echo copies, blur catching up) are warm when the target is shown.
-// Inside a scene that feeds its picture back from frame to frame the drawing
-// starts at the scene's start: its 8-bit feedback keeps faint light far
-// longer than the warm-up.
+// Inside a scene that feeds its picture back from frame to frame, its
+// history draws (THistoryDraws) are made from the scene's start: the 8-bit
+// feedback keeps faint light far longer than the warm-up.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,11 @@
 #include "clock.h"
 
 inline constexpr uint32_t FastForwardWarmUpMs = 2000;
-// The first demo time a fast-forward to Target draws.
+// The first demo time a fast-forward to Target draws whole frames of.
 uint32_t FirstDrawnTime(uint32_t Target);
+// The first demo time a fast-forward to Target makes history draws at:
+// Target itself unless Target lies in a scene that feeds its picture back.
+uint32_t FirstHistoryTime(uint32_t Target);
 // The frame rate a fast-forward plays at, unless it leads into a capture.
 inline constexpr uint32_t FastForwardFps = 60;
 
@@ -30,16 +33,19 @@ constexpr uint64_t GridIndexAfter(uint32_t Time, uint32_t Fps) {
   return ((uint64_t{Time} + 1) * Fps + 999) / 1000;
 }
 
-// What the last fast-forward cost: frames played unseen and frames drawn
-// for the warm-up, with the wall-clock time of each part.
+// What the last fast-forward cost: frames played unseen, frames of which
+// only the history draws were made, and frames drawn for the warm-up, with
+// the wall-clock time of each part.
 struct TFastForwardFigures {
   uint32_t Target = 0;
-  uint64_t UnseenFrames = 0, DrawnFrames = 0;
-  double UnseenMs = 0, DrawnMs = 0;
+  uint64_t UnseenFrames = 0, HistoryFrames = 0, DrawnFrames = 0;
+  double UnseenMs = 0, HistoryMs = 0, DrawnMs = 0;
+  double TotalMs() const { return UnseenMs + HistoryMs + DrawnMs; }
 };
 
 // One line for logs and reports: "fast-forward to 150000 ms: 2.41 s (8880
-// frames unseen in 1.20 s, 120 drawn in 1.21 s)".
+// frames unseen in 1.20 s, 120 drawn in 1.21 s)", with "N with their
+// history in T s" between the two where history draws were made.
 std::string DescribeFastForward(const TFastForwardFigures& Figures);
 
 class TShowStepper {
@@ -56,7 +62,8 @@ class TShowStepper {
   // the grid; the grid goes on after it.
   bool FrameAt(uint32_t Time);
   // Renders every grid frame before Target, drawing only those from
-  // FirstDrawnTime(Target) on; NextFrame then renders the first frame at
+  // FirstDrawnTime(Target) on and the history draws from
+  // FirstHistoryTime(Target) on; NextFrame then renders the first frame at
   // or after Target. False when the show closed on the way.
   bool FastForwardTo(uint32_t Target);
 

@@ -299,6 +299,18 @@ void GlDevice::ClearWindow() {
   windowNeedsClear_ = false;
 }
 
+void GlDevice::DeferDepthClear(DWORD flags, float z, DWORD stencil) {
+  DepthClear& pending = pendingDepthClear_;
+  if (flags & D3DCLEAR_ZBUFFER) {
+    pending.Depth = std::clamp(z, 0.0f, 1.0f);
+    pending.Mask |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (flags & D3DCLEAR_STENCIL) {
+    pending.Stencil = static_cast<GLint>(stencil);
+    pending.Mask |= GL_STENCIL_BUFFER_BIT;
+  }
+}
+
 void GlDevice::PrepareDepth() {
   const DepthStore here = TargetDepthStore();
   if (here != depthHome_) {
@@ -323,22 +335,22 @@ HRESULT GlDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR co
   const GLbitfield depthMask = ((flags & D3DCLEAR_ZBUFFER) ? GL_DEPTH_BUFFER_BIT : 0) |
                                ((flags & D3DCLEAR_STENCIL) ? GL_STENCIL_BUFFER_BIT : 0);
   if (depthMask && !TargetHasDepth()) return D3DERR_INVALIDCALL;
-  if (DiscardDraws_) return D3D_OK;
+  if (DiscardDraws_) {
+    // A whole depth clear still counts, deferred as it costs nothing until
+    // a draw needs depth: a draw made while the rest are discarded then
+    // meets the depth buffer a drawn frame would give it.
+    if (depthMask && count == 0) DeferDepthClear(flags, z, stencil);
+    return D3D_OK;
+  }
   if (count == 0 && !(flags & D3DCLEAR_TARGET)) {
-    DepthClear& pending = pendingDepthClear_;
-    if (flags & D3DCLEAR_ZBUFFER) pending.Depth = std::clamp(z, 0.0f, 1.0f);
-    if (flags & D3DCLEAR_STENCIL) pending.Stencil = static_cast<GLint>(stencil);
-    pending.Mask |= depthMask;
+    DeferDepthClear(flags, z, stencil);
     return D3D_OK;
   }
   GLbitfield mask = depthMask;
   if (depthMask && count == 0 && ReplacesDepthBuffer(depthMask | pendingDepthClear_.Mask)) {
     // Nothing of the old depth content survives, so none is moved here
     // first: the clear joins the deferred one that PrepareDepth does.
-    DepthClear& pending = pendingDepthClear_;
-    if (flags & D3DCLEAR_ZBUFFER) pending.Depth = std::clamp(z, 0.0f, 1.0f);
-    if (flags & D3DCLEAR_STENCIL) pending.Stencil = static_cast<GLint>(stencil);
-    pending.Mask |= depthMask;
+    DeferDepthClear(flags, z, stencil);
     mask = 0;
   }
   if (depthMask) PrepareDepth();

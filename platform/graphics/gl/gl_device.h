@@ -113,6 +113,9 @@ class GlDevice final : public D3D9DeviceBase {
   // Makes the bound target's depth store hold the depth buffer's content:
   // moved over from the other store, and a deferred clear done there.
   void PrepareDepth();
+  // The depth and stencil parts of a whole-target clear, left for
+  // PrepareDepth to make when a draw first needs them.
+  void DeferDepthClear(DWORD flags, float z, DWORD stencil);
   void BindTexture();
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer, GLintptr base, UINT stride,
                GLint firstVertex);
