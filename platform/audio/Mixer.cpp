@@ -25,42 +25,42 @@ bool Mixer::Remove(ChannelHandle handle, ChannelKind kind) {
   return true;
 }
 
+ChannelVoice* Mixer::VoiceOf(ChannelHandle handle) const {
+  const auto found = channels_.find(handle);
+  return found == channels_.end() ? nullptr : found->second.voice.get();
+}
+
 bool Mixer::Play(ChannelHandle handle, bool restart) {
   const std::lock_guard lock(mutex_);
-  const auto found = channels_.find(handle);
-  if (found == channels_.end()) return false;
-  found->second.voice->Start(restart);
-  return true;
+  ChannelVoice* voice = VoiceOf(handle);
+  if (voice) voice->Start(restart);
+  return voice != nullptr;
 }
 
 bool Mixer::Pause(ChannelHandle handle) {
   const std::lock_guard lock(mutex_);
-  const auto found = channels_.find(handle);
-  if (found == channels_.end()) return false;
-  found->second.voice->Pause();
-  return true;
+  ChannelVoice* voice = VoiceOf(handle);
+  if (voice) voice->Pause();
+  return voice != nullptr;
 }
 
 bool Mixer::SetPositionBytes(ChannelHandle handle, uint64_t bytes) {
   const std::lock_guard lock(mutex_);
-  const auto found = channels_.find(handle);
-  if (found == channels_.end()) return false;
-  found->second.voice->SeekBytes(bytes);
-  return true;
+  ChannelVoice* voice = VoiceOf(handle);
+  if (voice) voice->SeekBytes(bytes);
+  return voice != nullptr;
 }
 
 std::optional<uint64_t> Mixer::PositionBytes(ChannelHandle handle) const {
   const std::lock_guard lock(mutex_);
-  const auto found = channels_.find(handle);
-  if (found == channels_.end()) return std::nullopt;
-  return found->second.voice->PositionBytes();
+  const ChannelVoice* voice = VoiceOf(handle);
+  return voice ? std::optional<uint64_t>(voice->PositionBytes()) : std::nullopt;
 }
 
 std::optional<uint64_t> Mixer::BytesPerSecond(ChannelHandle handle) const {
   const std::lock_guard lock(mutex_);
-  const auto found = channels_.find(handle);
-  if (found == channels_.end()) return std::nullopt;
-  return found->second.voice->BytesPerSecond();
+  const ChannelVoice* voice = VoiceOf(handle);
+  return voice ? std::optional<uint64_t>(voice->BytesPerSecond()) : std::nullopt;
 }
 
 void Mixer::SetVolume(int percent) { volume_.store(std::clamp(percent, 0, 100)); }

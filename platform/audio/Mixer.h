@@ -51,6 +51,8 @@ class Mixer {
     ChannelKind kind;
     std::unique_ptr<ChannelVoice> voice;
   };
+  // The channel's voice, or null for an unknown handle; mutex_ must be held.
+  ChannelVoice* VoiceOf(ChannelHandle handle) const;
 
   const int outputRate_;
   std::atomic<int> volume_{100};
