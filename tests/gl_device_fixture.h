@@ -36,6 +36,16 @@ constexpr DWORD MeshFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE;
 
 constexpr UINT TargetSize = 64;
 
+// Four quadrants: red top-left, green top-right, blue bottom-left, white
+// bottom-right, so orientation mistakes show.
+constexpr D3DCOLOR QuadrantRed = 0xFFFF0000, QuadrantGreen = 0xFF00FF00, QuadrantBlue = 0xFF0000FF,
+                   QuadrantWhite = 0xFFFFFFFF;
+inline D3DCOLOR QuadrantTexel(UINT x, UINT y, UINT size) {
+  const bool right = x >= size / 2, bottom = y >= size / 2;
+  if (!bottom) return right ? QuadrantGreen : QuadrantRed;
+  return right ? QuadrantWhite : QuadrantBlue;
+}
+
 class GlDeviceTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -108,6 +118,14 @@ class GlDeviceTest : public ::testing::Test {
             {right - 0.5f, bottom - 0.5f, 0.5f, 1.0f, diffuse, 1.0f, 1.0f}};
   }
 
+  static std::vector<ScreenVertex> AtDepth(std::vector<ScreenVertex> quad, float z) {
+    for (ScreenVertex& v : quad) v.z = z;
+    return quad;
+  }
+  // A quad over the whole target at depth z.
+  static std::vector<ScreenVertex> QuadAtDepth(float z, D3DCOLOR colour) {
+    return AtDepth(ScreenQuad(0, 0, TargetSize, TargetSize, colour), z);
+  }
   void DrawScreenQuad(const std::vector<ScreenVertex>& quad) {
     ASSERT_EQ(device_->SetFVF(ScreenFvf), D3D_OK);
     ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad.data(), sizeof(ScreenVertex)), D3D_OK);
@@ -124,6 +142,20 @@ class GlDeviceTest : public ::testing::Test {
     ASSERT_EQ(device_->SetTransform(D3DTS_WORLD, &identity), D3D_OK);
     ASSERT_EQ(device_->SetTransform(D3DTS_VIEW, &identity), D3D_OK);
     ASSERT_EQ(device_->SetTransform(D3DTS_PROJECTION, &projection), D3D_OK);
+  }
+
+  // A 32-pixel point sprite in the middle of the view showing a 16x16
+  // quadrant texture; lighting off and point sprites left on.
+  void DrawQuadrantPointSprite() {
+    UseCamera();
+    SetRenderState(D3DRS_LIGHTING, FALSE);
+    SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+    SetRenderStateFloat(D3DRS_POINTSIZE, 32);
+    auto texture = MakeTexture(16, 16, [](UINT x, UINT y) { return QuadrantTexel(x, y, 16); });
+    ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+    const MeshVertex point{0, 0, 2, 0, 0, -1, 0xFFFFFFFF};
+    ASSERT_EQ(device_->SetFVF(MeshFvf), D3D_OK);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof point), D3D_OK);
   }
 
   // A square of half-size `half` at depth z facing the camera, wound
@@ -192,16 +224,6 @@ class GlDeviceTest : public ::testing::Test {
   static inline std::shared_ptr<IDirect3DDevice9> device_;
 };
 
-// Four quadrants: red top-left, green top-right, blue bottom-left, white
-// bottom-right, so orientation mistakes show.
-constexpr D3DCOLOR QuadrantRed = 0xFFFF0000, QuadrantGreen = 0xFF00FF00, QuadrantBlue = 0xFF0000FF,
-                   QuadrantWhite = 0xFFFFFFFF;
-inline D3DCOLOR QuadrantTexel(UINT x, UINT y, UINT size) {
-  const bool right = x >= size / 2, bottom = y >= size / 2;
-  if (!bottom) return right ? QuadrantGreen : QuadrantRed;
-  return right ? QuadrantWhite : QuadrantBlue;
-}
-
 inline std::string Hex(D3DCOLOR c) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%08X", c);
@@ -226,4 +248,13 @@ inline ::testing::AssertionResult ColourNear(D3DCOLOR actual, float r, float g, 
 inline ::testing::AssertionResult ColourNear(D3DCOLOR actual, D3DCOLOR expected, int tolerance = 2) {
   return ColourNear(actual, Channel(expected, 16) / 255.0f, Channel(expected, 8) / 255.0f,
                     Channel(expected, 0) / 255.0f, tolerance);
+}
+
+// The quadrant sprite of DrawQuadrantPointSprite, upright, in the middle of
+// a TargetSize picture.
+inline void ExpectUprightQuadrants(const std::vector<D3DCOLOR>& pixels) {
+  EXPECT_TRUE(ColourNear(pixels[24 * TargetSize + 24], QuadrantRed));
+  EXPECT_TRUE(ColourNear(pixels[24 * TargetSize + 40], QuadrantGreen));
+  EXPECT_TRUE(ColourNear(pixels[40 * TargetSize + 24], QuadrantBlue));
+  EXPECT_TRUE(ColourNear(pixels[40 * TargetSize + 40], QuadrantWhite));
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "AudioSystem.h"
@@ -21,17 +22,17 @@ using audio::Mixer;
 
 constexpr int kOutputRate = 44100;
 
-// Every sample of every frame holds the same value: exact expectations
-// after mixing, whatever the resampling does.
-class ConstantSource final : public audio::AudioSource {
+// A source whose every sample of frame f is SampleAt(f); Rewind starts over.
+class GeneratedSource final : public audio::AudioSource {
  public:
-  ConstantSource(int channels, int rate, size_t frames, int16_t value)
-      : channels_(channels), rate_(rate), frames_(frames), value_(value) {}
+  GeneratedSource(int channels, int rate, size_t frames, std::function<int16_t(size_t)> sampleAt)
+      : channels_(channels), rate_(rate), frames_(frames), sampleAt_(std::move(sampleAt)) {}
   int Channels() const override { return channels_; }
   int SampleRate() const override { return rate_; }
   size_t Read(int16_t* samples, size_t frames) override {
     const size_t count = std::min(frames, frames_ - cursor_);
-    std::fill(samples, samples + count * static_cast<size_t>(channels_), value_);
+    for (size_t i = 0; i < count; ++i)
+      std::fill_n(samples + i * static_cast<size_t>(channels_), channels_, sampleAt_(cursor_ + i));
     cursor_ += count;
     return count;
   }
@@ -44,14 +45,16 @@ class ConstantSource final : public audio::AudioSource {
   int channels_;
   int rate_;
   size_t frames_;
-  int16_t value_;
+  std::function<int16_t(size_t)> sampleAt_;
   size_t cursor_ = 0;
 };
 
 constexpr int16_t kHalfScale = 16384;  // 0.5 after conversion
 
+// Every sample holds the same value: exact expectations after mixing,
+// whatever the resampling does.
 std::unique_ptr<audio::AudioSource> Constant(int channels, int rate, size_t frames) {
-  return std::make_unique<ConstantSource>(channels, rate, frames, kHalfScale);
+  return std::make_unique<GeneratedSource>(channels, rate, frames, [](size_t) { return kHalfScale; });
 }
 
 std::vector<float> Render(Mixer& mixer, size_t frames) {
@@ -132,27 +135,12 @@ TEST(AudioMixer, LoopingWrapsOneShotStopsAndRestarts) {
   EXPECT_EQ(mixer.PositionBytes(looping), 0u);
 }
 
-// Each frame holds its own index, so the output shows where the cursor is.
-class RampSource final : public audio::AudioSource {
- public:
-  explicit RampSource(size_t frames) : frames_(frames) {}
-  int Channels() const override { return 2; }
-  int SampleRate() const override { return kOutputRate; }
-  size_t Read(int16_t* samples, size_t frames) override {
-    const size_t count = std::min(frames, frames_ - cursor_);
-    for (size_t i = 0; i < count; ++i) samples[2 * i] = samples[2 * i + 1] = static_cast<int16_t>(cursor_ + i);
-    cursor_ += count;
-    return count;
-  }
-  bool Rewind() override {
-    cursor_ = 0;
-    return true;
-  }
 
- private:
-  size_t frames_;
-  size_t cursor_ = 0;
-};
+// Each frame holds its own index, so the output shows where the cursor is.
+std::unique_ptr<GeneratedSource> RampSource(size_t frames) {
+  return std::make_unique<GeneratedSource>(2, kOutputRate, frames,
+                                           [](size_t frame) { return static_cast<int16_t>(frame); });
+}
 
 float RampSample(uint64_t frame) { return static_cast<float>(frame) / 32768.0f; }
 
@@ -161,7 +149,7 @@ float RampSample(uint64_t frame) { return static_cast<float>(frame) / 32768.0f; 
 // plays on from exactly there (the generic seek decodes its way there).
 TEST(AudioMixer, PauseKeepsThePlaceAndSeekPlaysOnFromTheNewOne) {
   Mixer mixer(kOutputRate);
-  const auto handle = mixer.Add(std::make_unique<RampSource>(20000), ChannelKind::Stream, false);
+  const auto handle = mixer.Add(RampSource(20000), ChannelKind::Stream, false);
   ASSERT_TRUE(mixer.Play(handle, false));
   Render(mixer, 1000);
   const uint64_t before = *mixer.PositionBytes(handle);

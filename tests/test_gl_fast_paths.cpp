@@ -31,15 +31,7 @@ struct CertainAlphaTestCase {
 };
 }  // namespace
 
-class GlFastPaths : public GlDeviceTest {
- protected:
-  // A quad over the whole target at depth z.
-  static std::vector<ScreenVertex> QuadAtDepth(float z, D3DCOLOR colour) {
-    std::vector<ScreenVertex> quad = ScreenQuad(0, 0, TargetSize, TargetSize, colour);
-    for (ScreenVertex& v : quad) v.z = z;
-    return quad;
-  }
-};
+class GlFastPaths : public GlDeviceTest {};
 
 TEST_F(GlFastPaths, SourceOverBlendingOfOpaqueSourcesMatchesTheBlendedResult) {
   constexpr D3DCOLOR Destination = 0xFF406080;

@@ -263,22 +263,17 @@ TEST_F(GlPixelPipeline, CullModesKeepDirect3DWinding) {
 }
 
 TEST_F(GlPixelPipeline, DepthTestKeepsTheNearerSurfaceAndClearIgnoresTheWriteMask) {
-  auto quadAt = [](float z, D3DCOLOR colour) {
-    auto quad = ScreenQuad(0, 0, TargetSize, TargetSize, colour);
-    for (auto& v : quad) v.z = z;
-    return quad;
-  };
-  DrawScreenQuad(quadAt(0.2f, 0xFFFF0000));
-  DrawScreenQuad(quadAt(0.8f, 0xFF00FF00));
+  DrawScreenQuad(QuadAtDepth(0.2f, 0xFFFF0000));
+  DrawScreenQuad(QuadAtDepth(0.8f, 0xFF00FF00));
   EXPECT_TRUE(ColourNear(Pixel(32, 32), 0xFFFF0000));
   SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-  DrawScreenQuad(quadAt(0.8f, 0xFF00FF00));
+  DrawScreenQuad(QuadAtDepth(0.8f, 0xFF00FF00));
   EXPECT_TRUE(ColourNear(Pixel(32, 32), 0xFF00FF00));
 
   SetRenderState(D3DRS_COLORWRITEENABLE, 0);
   ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
   EXPECT_TRUE(ColourNear(Pixel(32, 32), 0xFF0000FF));
-  DrawScreenQuad(quadAt(0.5f, 0xFFFFFFFF));
+  DrawScreenQuad(QuadAtDepth(0.5f, 0xFFFFFFFF));
   EXPECT_TRUE(ColourNear(Pixel(32, 32), 0xFF0000FF));
 }
 

@@ -37,14 +37,6 @@ class GlPresent : public GlDeviceTest {
     ASSERT_EQ(Device().BeginScene(), D3D_OK);
   }
 
-  static std::vector<ScreenVertex> AtDepth(std::vector<ScreenVertex> quad, float z) {
-    for (ScreenVertex& v : quad) v.z = z;
-    return quad;
-  }
-  static std::vector<ScreenVertex> QuadAtDepth(float z, D3DCOLOR colour) {
-    return AtDepth(ScreenQuad(0, 0, TargetSize, TargetSize, colour), z);
-  }
-
   static GLint DrawFramebuffer() {
     GLint bound = -1;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
@@ -136,23 +128,11 @@ TEST_F(GlPresent, PointSpriteInARenderTargetStartsAtItsTopLeft) {
   ASSERT_TRUE(surface && backBuffer);
   ASSERT_EQ(Device().SetRenderTarget(0, surface), D3D_OK);
   ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Black, 1.0f, 0), D3D_OK);
-  UseCamera();
-  SetRenderState(D3DRS_LIGHTING, FALSE);
-  SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
-  SetRenderStateFloat(D3DRS_POINTSIZE, 32);
-  auto picture = MakeTexture(16, 16, [](UINT x, UINT y) { return QuadrantTexel(x, y, 16); });
-  ASSERT_EQ(Device().SetTexture(0, picture), D3D_OK);
-  const MeshVertex point{0, 0, 2, 0, 0, -1, 0xFFFFFFFF};
-  ASSERT_EQ(Device().SetFVF(MeshFvf), D3D_OK);
-  ASSERT_EQ(Device().DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof point), D3D_OK);
+  DrawQuadrantPointSprite();
 
   SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
   ASSERT_EQ(Device().SetRenderTarget(0, backBuffer), D3D_OK);
   ASSERT_EQ(Device().SetTexture(0, target), D3D_OK);
   DrawFullScreen(0xFFFFFFFF);
-  const auto pixels = ReadBack();
-  EXPECT_TRUE(ColourNear(pixels[24 * TargetSize + 24], QuadrantRed));
-  EXPECT_TRUE(ColourNear(pixels[24 * TargetSize + 40], QuadrantGreen));
-  EXPECT_TRUE(ColourNear(pixels[40 * TargetSize + 24], QuadrantBlue));
-  EXPECT_TRUE(ColourNear(pixels[40 * TargetSize + 40], QuadrantWhite));
+  ExpectUprightQuadrants(ReadBack());
 }

@@ -277,20 +277,8 @@ TEST_F(GlVertexPipeline, PointSpriteSizeFallsOffWithDistance) {
 }
 
 TEST_F(GlVertexPipeline, PointSpriteTextureStartsAtItsTopLeft) {
-  UseCamera();
-  SetRenderState(D3DRS_LIGHTING, FALSE);
-  SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
-  SetRenderStateFloat(D3DRS_POINTSIZE, 32);
-  auto texture = MakeTexture(16, 16, [](UINT x, UINT y) { return QuadrantTexel(x, y, 16); });
-  ASSERT_EQ(Device().SetTexture(0, texture), D3D_OK);
-  const MeshVertex point{0, 0, 2, 0, 0, -1, 0xFFFFFFFF};
-  ASSERT_EQ(Device().SetFVF(MeshFvf), D3D_OK);
-  ASSERT_EQ(Device().DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof point), D3D_OK);
-  const auto pixels = ReadBack();
-  EXPECT_TRUE(ColourNear(pixels[24 * TargetSize + 24], QuadrantRed));
-  EXPECT_TRUE(ColourNear(pixels[24 * TargetSize + 40], QuadrantGreen));
-  EXPECT_TRUE(ColourNear(pixels[40 * TargetSize + 24], QuadrantBlue));
-  EXPECT_TRUE(ColourNear(pixels[40 * TargetSize + 40], QuadrantWhite));
+  DrawQuadrantPointSprite();
+  ExpectUprightQuadrants(ReadBack());
 }
 
 }  // namespace
