@@ -18,7 +18,11 @@ void UseTimeSource(std::shared_ptr<TimeSource> source) {
   InstalledSource() = source ? std::move(source) : std::make_shared<RealTimeSource>();
 }
 
-std::shared_ptr<TimeSource> CurrentTimeSource() { return InstalledSource(); }
+BorrowedTimeSource::BorrowedTimeSource(std::shared_ptr<TimeSource> source) : previous_(InstalledSource()) {
+  UseTimeSource(std::move(source));
+}
+
+BorrowedTimeSource::~BorrowedTimeSource() { UseTimeSource(previous_); }
 
 uint32_t timeGetTime() { return InstalledSource()->Now(); }
 

@@ -37,9 +37,19 @@ class ManualTimeSource final : public TimeSource {
 // Installs the clock every caller of timeGetTime and Sleep sees; null puts
 // the real clock back.
 void UseTimeSource(std::shared_ptr<TimeSource> source);
-// The clock installed now, so a caller can borrow the clock for a while and
-// put back whichever was there.
-std::shared_ptr<TimeSource> CurrentTimeSource();
+
+// Installs a clock for as long as it lives, then puts back whichever was
+// installed before, however the scope is left.
+class BorrowedTimeSource {
+ public:
+  explicit BorrowedTimeSource(std::shared_ptr<TimeSource> source);
+  ~BorrowedTimeSource();
+  BorrowedTimeSource(const BorrowedTimeSource&) = delete;
+  BorrowedTimeSource& operator=(const BorrowedTimeSource&) = delete;
+
+ private:
+  std::shared_ptr<TimeSource> previous_;
+};
 
 uint32_t timeGetTime();
 void Sleep(uint32_t milliseconds);

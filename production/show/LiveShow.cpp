@@ -120,21 +120,14 @@ void TLiveShow::SeekTo(uint32_t Time) {
 
 void TLiveShow::FastForwardTo(uint32_t Time) {
   if (Time == 0 || (!Fresh && Time <= Engine->Time)) return;
-  const std::shared_ptr<TimeSource> previous = CurrentTimeSource();
   const auto clock = std::make_shared<ManualTimeSource>();
-  UseTimeSource(clock);
+  const BorrowedTimeSource borrowed(clock);
   Engine->ResyncClock();
-  try {
-    TShowStepper stepper(clock, FastForwardFps, Fresh ? 0 : GridIndexAfter(Engine->Time, FastForwardFps));
-    // The last frame lands on Time itself, off the grid where need be.
-    if (stepper.FastForwardTo(Time)) stepper.FrameAt(Time);
-    Fresh = false;
-    std::fprintf(stderr, "ferrolith: %s\n", DescribeFastForward(stepper.LastFastForward()).c_str());
-  } catch (...) {
-    UseTimeSource(previous);
-    throw;
-  }
-  UseTimeSource(previous);
+  TShowStepper stepper(clock, FastForwardFps, Fresh ? 0 : GridIndexAfter(Engine->Time, FastForwardFps));
+  // The last frame lands on Time itself, off the grid where need be.
+  if (stepper.FastForwardTo(Time)) stepper.FrameAt(Time);
+  Fresh = false;
+  std::fprintf(stderr, "ferrolith: %s\n", DescribeFastForward(stepper.LastFastForward()).c_str());
 }
 
 void TLiveShow::PlaceMusicAndClock() {

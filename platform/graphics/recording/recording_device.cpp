@@ -255,7 +255,6 @@ HRESULT RecordingDevice::CreatePixelShader(const PixelShaderCode& code,
 // ---------------------------------------------------------------- drawing
 
 HRESULT RecordingDevice::RecordDraw(CallKind kind, RecordedDraw draw) {
-  if (DiscardDraws_) return D3D_OK;
   if (Log_->Enabled()) {
     draw.State = State_;
     draw.RenderTarget = RenderTarget_;
@@ -273,12 +272,13 @@ HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, 
   if (!InScene_ || !buffer || buffer->IsLocked() || stride == 0 || vertices == 0 ||
       first + bytes > buffer->Bytes().size())
     return Logged({CallKind::DrawPrimitive, D3DERR_INVALIDCALL, 0, 0, 0, {}});
+  if (DiscardDraws_) return D3D_OK;
   RecordedDraw draw;
   draw.Type = type;
   draw.PrimitiveCount = primitiveCount;
   draw.StartVertex = startVertex;
   draw.Stride = stride;
-  if (Log_->Enabled() && !DiscardDraws_) draw.Vertices.assign(buffer->Bytes().begin() + first, buffer->Bytes().begin() + first + bytes);
+  if (Log_->Enabled()) draw.Vertices.assign(buffer->Bytes().begin() + first, buffer->Bytes().begin() + first + bytes);
   return RecordDraw(CallKind::DrawPrimitive, std::move(draw));
 }
 
@@ -287,13 +287,14 @@ HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCo
   const size_t count = VerticesForPrimitives(type, primitiveCount);
   if (!InScene_ || !vertices || stride == 0 || count == 0)
     return Logged({CallKind::DrawPrimitiveUP, D3DERR_INVALIDCALL, 0, 0, 0, {}});
+  if (DiscardDraws_) return D3D_OK;
   RecordedDraw draw;
   draw.Type = type;
   draw.PrimitiveCount = primitiveCount;
   draw.Stride = stride;
   draw.UserPointer = true;
   const auto* bytes = static_cast<const BYTE*>(vertices);
-  if (Log_->Enabled() && !DiscardDraws_) draw.Vertices.assign(bytes, bytes + count * stride);
+  if (Log_->Enabled()) draw.Vertices.assign(bytes, bytes + count * stride);
   return RecordDraw(CallKind::DrawPrimitiveUP, std::move(draw));
 }
 

@@ -2,8 +2,9 @@
 // block like every backend, keeps resources in memory, clears targets for
 // real, counts frames, and writes every call into a typed log (with a full
 // snapshot per draw) that tests assert on. While draws are discarded, Clear,
-// the draws and Present are checked but neither performed, counted nor logged. Test hooks make it lose itself
-// or fail creations, so the engine's failure paths can be driven.
+// the draws and Present are checked but neither performed, counted nor
+// logged. Test hooks make it lose itself or fail creations, so the engine's
+// failure paths can be driven.
 //
 // A test reaches it with std::dynamic_pointer_cast<RecordingDevice>(device).
 #pragma once
