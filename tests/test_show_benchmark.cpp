@@ -2,6 +2,7 @@
 // whole benchmark run of the real program (small, so it is quick) that must
 // build no program after loading.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -95,4 +96,13 @@ TEST(BenchmarkRun, NoProgramIsBuiltAfterLoading) {
   EXPECT_GT(JsonNumber(json, "peak_memory_mb"), JsonNumber(json, "window_memory_mb")) << json;
   for (int scene = 1; scene <= 8; ++scene)
     EXPECT_NE(json.find("\"scene\": " + std::to_string(scene) + ","), std::string::npos) << scene;
+}
+
+// A range the show never reaches is an error, not an empty report.
+TEST(BenchmarkRun, ARangePastTheShowsEndFails) {
+  const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + FERROLITH_PROGRAM +
+                              "' --benchmark --from 170000 --size 160x120 > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_NE(status, -1);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << command;
 }

@@ -101,20 +101,25 @@ int RunBenchmark(const TShowOptions& Options) {
   TBenchmarkReport report;
   report.Width = Options.Width;
   report.Height = Options.Height;
-  // One scene is the range of its timeline entry.
-  const uint32_t from = Options.Scene ? SceneTiming(Options.Scene).Start : Options.From;
-  const std::optional<uint32_t> to =
-      Options.Scene ? SceneTiming(Options.Scene).Start + SceneTiming(Options.Scene).Length : Options.To;
+  uint32_t from = Options.From;
+  std::optional<uint32_t> to = Options.To;
+  if (Options.Scene) {
+    // One scene is the range of its timeline entry.
+    const TSceneTiming& timing = SceneTiming(Options.Scene);
+    from = timing.Start;
+    to = timing.Start + timing.Length;
+  }
   std::map<int32_t, std::vector<TFrameSample>> frames;
   {
     const Clock::time_point loadStart = Clock::now();
     TFixedStepShow show(Options.Width, Options.Height, BenchmarkFps);
     report.LoadMs = MsSince(loadStart);
     report.WindowMemoryMb = static_cast<double>(show.WindowResidentKb()) / KbPerMb;
-    if (from > 0) {
-      show.FastForwardTo(from);
-      report.FastForward = show.LastFastForward();
+    if (from > 0 && !show.FastForwardTo(from)) {
+      std::fprintf(stderr, "ferrolith: the show ended before demo time %u ms\n", from);
+      return 1;
     }
+    report.FastForward = show.LastFastForward();
     while (!to || show.NextFrameTime() < *to) {
       const Clock::time_point frameStart = Clock::now();
       const double cpuStart = ProcessCpuMs();

@@ -112,11 +112,14 @@ class TOptionParser {
         const std::optional<uint32_t> time = ParseDemoTime(Value(argument));
         if (Result.Error.empty() && !time) Fail(argument + " takes a demo time in ms or as m:ss, e.g. 135000 or 2:15");
         if (!time) continue;
-        if (argument == "--start") options.Start = *time;
-        else if (argument == "--from") options.From = *time;
-        else options.To = *time;
-        if (argument != "--start") rangeGiven = true;
-        else startGiven = true;
+        if (argument == "--start") {
+          options.Start = *time;
+          startGiven = true;
+        } else {
+          if (argument == "--from") options.From = *time;
+          else options.To = *time;
+          rangeGiven = true;
+        }
       } else if (argument == "--scene" || argument == "--loop") {
         const std::optional<int32_t> scene = ParseScene(Value(argument));
         if (Result.Error.empty() && !scene) Fail(argument + " takes a scene number from 1 to 8");
