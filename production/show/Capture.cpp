@@ -77,12 +77,15 @@ bool CaptureFrames(const TShowOptions& Options, TFrameSink& Sink, TWavWriter* Wa
     progress.Finish(written, Where);
     return ok;
   };
+  // The show closed before Time. Stopped from outside, what was written is
+  // complete, and that is all the user asked for.
+  const auto endedBefore = [&](uint32_t Time) {
+    if (CloseSignalArrived()) return finish(true);
+    Error = "the show ended before demo time " + std::to_string(Time) + " ms";
+    return finish(false);
+  };
   if (Options.From > 0) {
-    if (!show.FastForwardTo(Options.From)) {
-      if (CloseSignalArrived()) return finish(true);
-      Error = "the show ended before demo time " + std::to_string(Options.From) + " ms";
-      return finish(false);
-    }
+    if (!show.FastForwardTo(Options.From)) return endedBefore(Options.From);
     if (Music) Music->SkipTo(show.NextFrameTime());
     std::fprintf(stderr, "capture: %s\n", DescribeFastForward(show.LastFastForward()).c_str());
   }
@@ -105,17 +108,8 @@ bool CaptureFrames(const TShowOptions& Options, TFrameSink& Sink, TWavWriter* Wa
     progress.Frame(time, written);
     if (!Options.At.empty() && nextAt == Options.At.size()) break;
   }
-  if (nextAt < Options.At.size()) {
-    // Stopped from outside: what was written is complete, and that is all
-    // the user asked for.
-    if (CloseSignalArrived()) return finish(true);
-    Error = "the show ended before demo time " + std::to_string(Options.At[nextAt]) + " ms";
-    return finish(false);
-  }
-  if (written == 0 && !CloseSignalArrived()) {
-    Error = "the show ended before demo time " + std::to_string(Options.From) + " ms";
-    return finish(false);
-  }
+  if (nextAt < Options.At.size()) return endedBefore(Options.At[nextAt]);
+  if (written == 0) return endedBefore(Options.From);
   return finish(true);
 }
 
