@@ -1,7 +1,6 @@
 // ShowStepper.cpp: frames on the manual clock and the fast-forward loop.
 #include "ShowStepper.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -45,8 +44,9 @@ std::string DescribeFastForward(const TFastForwardFigures& Figures) {
     std::snprintf(history, sizeof history, "%llu with their history in %.2f s, ",
                   static_cast<unsigned long long>(Figures.HistoryFrames), Figures.HistoryMs / 1000.0);
   char line[224];
-  std::snprintf(line, sizeof line, "fast-forward to %u ms: %.2f s (%llu frames unseen in %.2f s, %s%llu drawn in %.2f s)",
-                Figures.Target, Figures.TotalMs() / 1000.0, static_cast<unsigned long long>(Figures.UnseenFrames),
+  std::snprintf(line, sizeof line,
+                "fast-forward to %u ms: %.2f s (%llu frames unseen in %.2f s, %s%llu drawn in %.2f s)", Figures.Target,
+                Figures.TotalMs() / 1000.0, static_cast<unsigned long long>(Figures.UnseenFrames),
                 Figures.UnseenMs / 1000.0, history, static_cast<unsigned long long>(Figures.DrawnFrames),
                 Figures.DrawnMs / 1000.0);
   return line;

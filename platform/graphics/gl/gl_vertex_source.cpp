@@ -48,7 +48,8 @@ std::string Declarations(const ProgramKey& key) {
          "uniform vec4 FfpLightDiffuse[8], FfpLightAmbient[8];\n";
   }
   if (key.PointLights) s += "uniform vec4 FfpLightAttenuation[8];  // a0, a1, a2, range\n";
-  if (key.FogMode != D3DFOG_NONE && !key.FogPerPixel) s += "uniform vec4 FfpFogParams;  // end, 1 / (end - start), density\n";
+  if (key.FogMode != D3DFOG_NONE && !key.FogPerPixel)
+    s += "uniform vec4 FfpFogParams;  // end, 1 / (end - start), density\n";
   if (key.Points) s += "uniform vec4 FfpPointSize;  // size, minimum, maximum\n";
   if (key.PointScale) s += "uniform vec4 FfpPointScale;  // A, B, C\n";
   s += key.FlatShade ? "flat out vec4 Diffuse;\n" : "out vec4 Diffuse;\n";
