@@ -37,6 +37,30 @@ inline CapturedPicture ReadCapturedPicture(const std::filesystem::path& path, in
   return picture;
 }
 
+// The brightest pixel between rows `top` and `bottom` (exclusive), and how
+// far the light around it reaches through its row and its column: the
+// pixels in a run through it whose r + g + b is above `level`. A point
+// sprite's glow is measured this way; the hottest one is the nearest.
+struct LitExtent {
+  int Across = 0, Down = 0;
+};
+inline LitExtent LitExtentOfBrightest(const CapturedPicture& picture, int top, int bottom, int level) {
+  int bestX = 0, bestY = top, best = -1;
+  const auto sum = [&](int x, int y) {
+    const png_byte* p = picture.At(x, y);
+    return p[0] + p[1] + p[2];
+  };
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < picture.Width; ++x)
+      if (sum(x, y) > best) best = sum(x, y), bestX = x, bestY = y;
+  int left = bestX, right = bestX, up = bestY, down = bestY;
+  while (left > 0 && sum(left - 1, bestY) > level) --left;
+  while (right + 1 < picture.Width && sum(right + 1, bestY) > level) ++right;
+  while (up > top && sum(bestX, up - 1) > level) --up;
+  while (down + 1 < bottom && sum(bestX, down + 1) > level) ++down;
+  return {right - left + 1, down - up + 1};
+}
+
 // The file --capture writes for demo time `time`.
 inline std::filesystem::path CapturedFramePath(const std::filesystem::path& dir, unsigned time) {
   char name[32];

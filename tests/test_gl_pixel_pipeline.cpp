@@ -400,7 +400,7 @@ TEST_F(GlPixelPipeline, AdapterReportsWhatTheBackendProvides) {
   ASSERT_EQ(Direct3D().GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &caps), D3D_OK);
   EXPECT_EQ(caps.PixelShaderVersion, D3DPS_VERSION(2, 0));
   EXPECT_EQ(caps.AlphaCmpCaps & D3DPCMPCAPS_GREATEREQUAL, D3DPCMPCAPS_GREATEREQUAL);
-  EXPECT_GE(caps.MaxPointSize, 64.0f);
+  EXPECT_EQ(caps.MaxPointSize, DeviceMaxPointSize);
   EXPECT_GE(caps.MaxTextureWidth, 1024u);
   EXPECT_EQ(Direct3D().CheckDeviceFormat(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DUSAGE_DEPTHSTENCIL,
                                          D3DRTYPE_SURFACE, D3DFMT_D24S8),

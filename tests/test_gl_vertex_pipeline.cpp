@@ -276,6 +276,58 @@ TEST_F(GlVertexPipeline, PointSpriteSizeFallsOffWithDistance) {
   }
 }
 
+// A near sprite grows to the device's largest point whatever point sizes the
+// GL driver itself allows (llvmpipe stops at 255), and that limit is where
+// D3DRS_POINTSIZE_MAX stands after every Reset.
+TEST_F(GlVertexPipeline, NearSpritesGrowToTheDevicesLargestPoint) {
+  constexpr UINT Side = 512;
+  SetRenderStateFloat(D3DRS_POINTSIZE_MAX, 64);
+  ASSERT_EQ(Device().EndScene(), D3D_OK);
+  D3DPRESENT_PARAMETERS params = Parameters();
+  params.BackBufferWidth = params.BackBufferHeight = Side;
+  ASSERT_EQ(Device().Reset(&params), D3D_OK);
+  DWORD maximum = 0;
+  ASSERT_EQ(Device().GetRenderState(D3DRS_POINTSIZE_MAX, &maximum), D3D_OK);
+  EXPECT_EQ(BitsFloat(maximum), DeviceMaxPointSize);
+
+  struct Case {
+    float askedPixels;
+    UINT drawnPixels;
+  };
+  for (const Case c : {Case{200, 200}, Case{400, UINT(DeviceMaxPointSize)}}) {
+    SCOPED_TRACE(c.askedPixels);
+    ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, Background, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(Device().BeginScene(), D3D_OK);
+    UseCamera();
+    SetRenderState(D3DRS_LIGHTING, FALSE);
+    SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+    SetRenderState(D3DRS_POINTSCALEENABLE, TRUE);
+    // Size = viewport height x S / d at A = 0, B = 0, C = 1, here d = 2.
+    SetRenderStateFloat(D3DRS_POINTSIZE, c.askedPixels * 2 / Side);
+    SetRenderStateFloat(D3DRS_POINTSIZE_MIN, 0);
+    SetRenderStateFloat(D3DRS_POINTSCALE_A, 0);
+    SetRenderStateFloat(D3DRS_POINTSCALE_B, 0);
+    SetRenderStateFloat(D3DRS_POINTSCALE_C, 1);
+    const MeshVertex point{0, 0, 2, 0, 0, -1, 0xFFFFFFFF};
+    ASSERT_EQ(Device().SetFVF(MeshFvf), D3D_OK);
+    ASSERT_EQ(Device().DrawPrimitiveUP(D3DPT_POINTLIST, 1, &point, sizeof point), D3D_OK);
+    ASSERT_EQ(Device().EndScene(), D3D_OK);
+    std::vector<D3DCOLOR> pixels;
+    UINT width = 0, height = 0;
+    ASSERT_EQ(Device().ReadBackBuffer(pixels, &width, &height), D3D_OK);
+    ASSERT_EQ(width, Side);
+    UINT across = 0, down = 0;
+    for (UINT i = 0; i < Side; ++i) {
+      across += pixels[Side / 2 * Side + i] != Background;
+      down += pixels[i * Side + Side / 2] != Background;
+    }
+    // The square's edges fall between pixel centres: the count is exact.
+    EXPECT_EQ(across, c.drawnPixels);
+    EXPECT_EQ(down, c.drawnPixels);
+  }
+  ASSERT_EQ(Device().BeginScene(), D3D_OK);
+}
+
 TEST_F(GlVertexPipeline, PointSpriteTextureStartsAtItsTopLeft) {
   DrawQuadrantPointSprite();
   ExpectUprightQuadrants(ReadBack());

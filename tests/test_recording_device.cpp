@@ -57,6 +57,7 @@ TEST_F(RecordingAdapterTest, OffersHonestCapsModesAndDepthFormats) {
   EXPECT_GE(caps.VertexShaderVersion, D3DVS_VERSION(2, 0));
   EXPECT_TRUE(caps.VertexProcessingCaps & D3DVTXPCAPS_DIRECTIONALLIGHTS);
   EXPECT_TRUE(caps.AlphaCmpCaps & D3DPCMPCAPS_GREATEREQUAL);
+  EXPECT_EQ(caps.MaxPointSize, DeviceMaxPointSize);
 
   const UINT count = D3D->GetAdapterModeCount(D3DADAPTER_DEFAULT, D3DFMT_X8R8G8B8);
   EXPECT_EQ(count, RecordingAdapter().Modes.size());
@@ -285,6 +286,7 @@ TEST(RecordingResources, DiscardedDrawsKeepStateAndLeaveNoTrace) {
 TEST(RecordingResources, LostDeviceReportsUntilResetHealsIt) {
   const auto device = MakeRecordingDevice();
   device->SetRenderState(D3DRS_LIGHTING, FALSE);
+  device->SetRenderState(D3DRS_POINTSIZE_MAX, FloatBits(64.0f));
   device->SetCooperativeLevel(D3DERR_DEVICELOST);
   EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICELOST);
   EXPECT_EQ(device->Present(), D3DERR_DEVICELOST);
@@ -305,6 +307,9 @@ TEST(RecordingResources, LostDeviceReportsUntilResetHealsIt) {
   DWORD lighting = FALSE;
   device->GetRenderState(D3DRS_LIGHTING, &lighting);
   EXPECT_EQ(lighting, TRUE);  // Reset brings the defaults back
+  DWORD largestPoint = 0;
+  device->GetRenderState(D3DRS_POINTSIZE_MAX, &largestPoint);
+  EXPECT_EQ(BitsFloat(largestPoint), DeviceMaxPointSize);
 }
 
 TEST(RecordingResources, FailureHooksFailTheNextCallsOrAllOfThem) {

@@ -13,12 +13,13 @@ struct RenderDefault {
   DWORD Expected;
 };
 
-constexpr RenderDefault RenderDefaults[] = {
+const RenderDefault RenderDefaults[] = {
     {D3DRS_CULLMODE, true, D3DCULL_CCW},       {D3DRS_LIGHTING, true, TRUE},
     {D3DRS_ZENABLE, true, D3DZB_TRUE},         {D3DRS_ZENABLE, false, D3DZB_FALSE},
     {D3DRS_ALPHABLENDENABLE, true, FALSE},     {D3DRS_SRCBLEND, true, D3DBLEND_ONE},
     {D3DRS_DESTBLEND, true, D3DBLEND_ZERO},    {D3DRS_FOGENABLE, true, FALSE},
     {D3DRS_ALPHAFUNC, true, D3DCMP_ALWAYS},    {D3DRS_ZWRITEENABLE, true, TRUE},
+    {D3DRS_POINTSIZE_MAX, true, FloatBits(DeviceMaxPointSize)},
 };
 
 struct StageDefault {

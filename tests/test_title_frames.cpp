@@ -121,6 +121,11 @@ TEST(TitleFrames, CapturedFramesShowThePlateTheBackdropAndAMovingCamera) {
       EXPECT_GT(counts.GoldLeft, band / 500) << "the rim's left end";
       EXPECT_GT(counts.GoldRight, band / 500) << "the rim's right end";
     }
+    if (shot.Time == 45500) {
+      // A sparkle near the camera asks for more than 64 pixels; its hot
+      // core alone spreads wider than a sprite cut at 64 would show it.
+      EXPECT_GT(LitExtentOfBrightest(picture, BarRows, Height - BarRows, 300).Across, 50) << "the near sparkle's size";
+    }
     if (previous.Ok) {
       EXPECT_GT(ChangedShare(previous, picture), 0.15) << "the camera has moved since the last shot";
     }

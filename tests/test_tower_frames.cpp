@@ -76,7 +76,9 @@ constexpr Area CardTwo{0.20, 0.40, 0.29, 0.45};
 // The lowest card ends at 0.7 of the height; only magnified copies reach below.
 constexpr Area BelowTheCards{0, 0.73, 1, 0.87};
 
-Area Quarter(int q) { return {q / 4.0, 0.15, (q + 1) / 4.0, 0.85}; }
+// A panel's upper part, above the flares circling the tower's middle: near
+// flares light the panels' lower parts warm.
+Area Quarter(int q) { return {q / 4.0, 0.15, (q + 1) / 4.0, 0.40}; }
 
 enum class Layer { PanelsDown, PanelsTurning, Cards, Echoes };
 
@@ -133,7 +135,9 @@ TEST(TowerFrames, CapturedFramesShowTheTowerPanelsCardsAndEchoes) {
     }
 
     if (shot.Front == Layer::Cards) {
-      EXPECT_EQ(CountWhere(picture, BelowTheCards, CardGlow), 0) << "no copies before step 7";
+      // A near flare's glow may reach a few pixels into the band; a copy is
+      // a card's worth of glow.
+      EXPECT_LT(CountWhere(picture, BelowTheCards, CardGlow), 10) << "no copies before step 7";
       const bool youShowing = shot.Time == 124000;
       if (youShowing) {
         EXPECT_GT(CountWhere(picture, CardOne, CardGlow), 100) << "\"You\"";
@@ -141,6 +145,11 @@ TEST(TowerFrames, CapturedFramesShowTheTowerPanelsCardsAndEchoes) {
         EXPECT_EQ(CountWhere(picture, CardOne, CardGlow), 0) << "\"You\" has faded out";
         EXPECT_GT(CountWhere(picture, CardTwo, CardGlow), 80) << "\"Are\"";
       }
+    }
+    if (shot.Time == 124000) {
+      // The nearest flare asks for more than 64 pixels here; its glow
+      // reaches further than a sprite cut at 64 could.
+      EXPECT_GT(LitExtentOfBrightest(picture, BarRows, Height - BarRows, 150).Down, 64) << "the near flare's size";
     }
     if (shot.Time == 136500) {
       EXPECT_GT(CountWhere(picture, BelowTheCards, CardGlow), 50) << "the copies of \"By computers\"";

@@ -78,7 +78,7 @@ void D3D9StateBlock::SetDefaults(bool autoDepthStencil) {
       {D3DRS_POINTSCALE_C, FloatBits(0.0f)},
       {D3DRS_MULTISAMPLEANTIALIAS, TRUE},
       {D3DRS_MULTISAMPLEMASK, 0xFFFFFFFF},
-      {D3DRS_POINTSIZE_MAX, FloatBits(64.0f)},
+      {D3DRS_POINTSIZE_MAX, FloatBits(DeviceMaxPointSize)},
       {D3DRS_COLORWRITEENABLE, 0x0000000F},
       {D3DRS_BLENDOP, D3DBLENDOP_ADD},
   };

@@ -22,6 +22,12 @@ struct D3D9StreamSource {
   UINT Stride = 0;
 };
 
+// The largest point sprite our devices draw, in pixels: their MaxPointSize
+// cap, and where D3DRS_POINTSIZE_MAX starts after creation and Reset. Near
+// sprites sized by distance grow this large, so the GL backend draws it
+// whatever point sizes its driver allows.
+constexpr float DeviceMaxPointSize = 256.0f;
+
 struct D3D9StateBlock {
   std::array<DWORD, D3DRS_COUNT> RenderStates{};
   std::array<std::array<DWORD, D3DTSS_COUNT>, D3D_MAX_TEXTURE_STAGES> StageStates{};

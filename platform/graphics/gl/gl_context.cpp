@@ -3,6 +3,8 @@
 // GetDeviceCaps.
 #include "gl_context.h"
 
+#include "d3d9_state.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -132,7 +134,7 @@ D3DCAPS9 BackendCaps(const GlLimits& limits) {
                               D3DVTXPCAPS_LOCALVIEWER | D3DVTXPCAPS_MATERIALSOURCE7;
   caps.MaxActiveLights = MaxGlLights;
   caps.MaxTextureWidth = caps.MaxTextureHeight = static_cast<DWORD>(limits.MaxTextureSize);
-  caps.MaxPointSize = limits.MaxPointSize;
+  caps.MaxPointSize = DeviceMaxPointSize;
   caps.MaxPrimitiveCount = 0x00FFFFFF;
   caps.MaxStreams = 1;
   caps.VertexShaderVersion = D3DVS_VERSION(2, 0);

@@ -13,7 +13,7 @@ constexpr DWORD MaxGlLights = 8;
 // What the GL implementation can do, read once from a live context.
 struct GlLimits {
   int MaxTextureSize = 0;
-  float MaxPointSize = 1.0f;
+  float MaxPointSize = 1.0f;  // the driver's largest GL point
 };
 
 // Keeps SDL's video subsystem initialised while it lives.

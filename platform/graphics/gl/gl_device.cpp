@@ -505,7 +505,7 @@ HRESULT GlDevice::BuildPrograms(std::span<const BYTE> list) {
       if (!shader) continue;
       entry.Key.PixelShaderId = shader->Id();
     }
-    programs_.Find(entry.Key, shader.get());
+    programs_.Find(ForThisDriver(entry.Key), shader.get());
   }
   return D3D_OK;
 }

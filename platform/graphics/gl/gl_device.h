@@ -87,6 +87,7 @@ class GlDevice final : public D3D9DeviceBase {
     GLsizei Stride = 0;
     DWORD Fvf = 0;
     UINT TexCoordSet = 0;
+    bool PerInstance = false;
     friend bool operator==(const BoundVertices&, const BoundVertices&) = default;
   };
 
@@ -117,6 +118,9 @@ class GlDevice final : public D3D9DeviceBase {
   // PrepareDepth to make when a draw first needs them.
   void DeferDepthClear(DWORD flags, float z, DWORD stencil);
   void BindTexture();
+  // The key as this driver draws it: points become quads where GL's points
+  // fall short of the device's largest sprite.
+  ProgramKey ForThisDriver(ProgramKey key) const;
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer, GLintptr base, UINT stride,
                GLint firstVertex);
 

@@ -39,6 +39,11 @@ void GlDevice::BindTexture() {
   boundTexture_->ApplySampler(State_.SamplerStates[0]);
 }
 
+ProgramKey GlDevice::ForThisDriver(ProgramKey key) const {
+  key.PointQuads = key.Points && context_->Limits().MaxPointSize < DeviceMaxPointSize;
+  return key;
+}
+
 HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer, GLintptr base, UINT stride,
                        GLint firstVertex) {
   const PrimitiveRow* primitive = FindPrimitive(type);
@@ -51,14 +56,14 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
   BindTexture();
   const bool texelsOpaque = boundTexture_->IsOpaque();
   const ActiveLights lights = CollectActiveLights(State_);
-  const ProgramKey key = MakeProgramKey(State_, lights, type, shader ? shader->Id() : 0, texelsOpaque);
+  const ProgramKey key = ForThisDriver(MakeProgramKey(State_, lights, type, shader ? shader->Id() : 0, texelsOpaque));
   GlProgram& program = programs_.Find(key, shader.get());
   if (!program.Name) return D3DERR_INVALIDCALL;
   if (program.Name != currentProgram_) {
     glUseProgram(program.Name);
     currentProgram_ = program.Name;
   }
-  const DrawContext context{State_, lights, targetWidth_, targetHeight_, context_->Limits().MaxPointSize};
+  const DrawContext context{State_, lights, targetWidth_, targetHeight_};
   UploadUniforms(program.Locations, context, versions_, program.Uploaded);
   GlRasterState raster = RasterStateFor(State_, SourceAlphaIsOne(key, State_, texelsOpaque));
   // Without Direct3D's depth buffer (or its stencil planes) nothing is
@@ -67,15 +72,27 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
   if (!TargetHasDepth()) raster.DepthTest = false;
   if (!TargetHasDepth() || !logicalStencil_) raster.Stencil = false;
   if (raster.DepthTest || raster.Stencil) PrepareDepth();
+  if (key.PointQuads) {
+    // A sprite faces the viewer and is filled whatever the cull and fill modes.
+    raster.Cull = false;
+    raster.PolygonMode = GL_FILL;
+  }
   stateCache_.Apply(raster);
 
-  const BoundVertices vertices{buffer, base, static_cast<GLsizei>(stride), State_.FVF,
-                               State_.StageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF};
+  // A quad per point reads its point as an instance attribute: the first
+  // point's bytes are where the attributes start.
+  const GLintptr start = key.PointQuads ? base + GLintptr{firstVertex} * stride : base;
+  const BoundVertices vertices{buffer, start, static_cast<GLsizei>(stride), State_.FVF,
+                               State_.StageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, key.PointQuads != 0};
   if (!(vertices == boundVertices_)) {
-    PointAttributes(layout, buffer, base, static_cast<GLsizei>(stride), vertices.TexCoordSet);
+    PointAttributes(layout, buffer, start, static_cast<GLsizei>(stride), vertices.TexCoordSet, vertices.PerInstance);
     boundVertices_ = vertices;
   }
-  glDrawArrays(primitive->Mode, firstVertex, static_cast<GLsizei>(VertexCount(*primitive, primitiveCount)));
+  const auto count = static_cast<GLsizei>(VertexCount(*primitive, primitiveCount));
+  if (key.PointQuads)
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+  else
+    glDrawArrays(primitive->Mode, firstVertex, count);
   return D3D_OK;
 }
 

@@ -134,7 +134,8 @@ std::string FragmentProgramSource(const ProgramKey& key) {
   s += TailDeclarations(key);
   s += "void main() {\n";
   if (ReadsTexture(key))
-    s += key.PointSprite ? "  vec4 texel = texture(s0, gl_PointCoord);\n" : "  vec4 texel = texture(s0, TexCoord0);\n";
+    s += key.PointSprite && !key.PointQuads ? "  vec4 texel = texture(s0, gl_PointCoord);\n"
+                                            : "  vec4 texel = texture(s0, TexCoord0);\n";
   if (key.ColourOp == D3DTOP_DISABLE) {
     s += "  vec4 result = Diffuse;\n";
   } else {

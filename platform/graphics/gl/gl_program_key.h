@@ -55,7 +55,9 @@ struct ProgramKey {
   uint8_t Points = 0;
   uint8_t PointSprite = 0;
   uint8_t PointScale = 0;
-  uint8_t Padding = 0;
+  // Each point drawn as an instanced quad, for drivers whose GL points stop
+  // short of the device's largest sprite.
+  uint8_t PointQuads = 0;
   uint32_t PixelShaderId = 0;  // 0 = fixed-function stages
 
   friend bool operator==(const ProgramKey& a, const ProgramKey& b) { return std::memcmp(&a, &b, sizeof a) == 0; }

@@ -136,7 +136,7 @@ void UploadFog(const UniformLocations& at, const DrawContext& draw) {
 
 void UploadPoints(const UniformLocations& at, const DrawContext& draw) {
   const D3D9StateBlock& state = draw.State;
-  const float maximum = std::min(state.RenderStateFloat(D3DRS_POINTSIZE_MAX), draw.MaxPointSize);
+  const float maximum = std::min(state.RenderStateFloat(D3DRS_POINTSIZE_MAX), DeviceMaxPointSize);
   const float minimum = std::min(state.RenderStateFloat(D3DRS_POINTSIZE_MIN), maximum);
   glUniform4f(at.PointSize, state.RenderStateFloat(D3DRS_POINTSIZE), minimum, maximum, 0.0f);
   glUniform4f(at.PointScale, state.RenderStateFloat(D3DRS_POINTSCALE_A), state.RenderStateFloat(D3DRS_POINTSCALE_B),

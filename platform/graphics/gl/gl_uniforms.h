@@ -39,7 +39,6 @@ struct DrawContext {
   const D3D9StateBlock& State;
   const ActiveLights& Lights;
   UINT TargetWidth, TargetHeight;
-  float MaxPointSize;
 };
 
 // Uploads every group whose version in `current` is newer than in

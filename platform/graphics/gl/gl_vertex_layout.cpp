@@ -53,8 +53,12 @@ void PointColour(GLuint attribute, GLint offset, GLintptr base, GLsizei stride) 
 
 }  // namespace
 
-void PointAttributes(const VertexLayout& layout, GLuint buffer, GLintptr base, GLsizei stride, UINT texCoordSet) {
+void PointAttributes(const VertexLayout& layout, GLuint buffer, GLintptr base, GLsizei stride, UINT texCoordSet,
+                     bool perInstance) {
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  for (GLuint attribute : {AttributePosition, AttributeNormal, AttributePointSize, AttributeDiffuse, AttributeSpecular,
+                           AttributeTexCoord})
+    glVertexAttribDivisor(attribute, perInstance ? 1 : 0);
   PointFloats(AttributePosition, 0, layout.PositionComponents, base, stride);
   PointFloats(AttributeNormal, layout.Normal, 3, base, stride);
   PointFloats(AttributePointSize, layout.PointSize, 1, base, stride);

@@ -183,7 +183,16 @@ std::string PointSize(const ProgramKey& key) {
          "  size *= FfpTarget.y * sqrt(1.0 / max(FfpPointScale.x + FfpPointScale.y * d + FfpPointScale.z * d * d, "
          "1e-12));\n";
   }
-  return s + "  gl_PointSize = clamp(size, FfpPointSize.y, FfpPointSize.z);\n";
+  if (!key.PointQuads) return s + "  gl_PointSize = clamp(size, FfpPointSize.y, FfpPointSize.z);\n";
+  // Vertex 0..3 of the quad's strip is its corner (0, 0) .. (1, 1), top
+  // left first; the square spreads around the centre in pixels. A point
+  // whose centre leaves the view is dropped whole, as GL drops its points.
+  s += "  vec2 corner = vec2(gl_VertexID & 1, gl_VertexID >> 1);\n"
+       "  float side = clamp(size, FfpPointSize.y, FfpPointSize.z);\n"
+       "  if (any(greaterThan(abs(gl_Position.xyz), vec3(gl_Position.w)))) side = 0.0;\n"
+       "  gl_Position.xy += (corner - 0.5) * side * 2.0 * FfpTarget.zw * gl_Position.w;\n";
+  if (key.PointSprite) s += "  TexCoord0 = corner;\n";
+  return s;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "d3d9_formats.h"
+#include "d3d9_state.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ D3DCAPS9 HonestCaps() {
   caps.MaxActiveLights = 8;
   caps.MaxTextureWidth = 4096;
   caps.MaxTextureHeight = 4096;
-  caps.MaxPointSize = 64.0f;
+  caps.MaxPointSize = DeviceMaxPointSize;
   caps.MaxPrimitiveCount = 0xFFFFF;
   caps.MaxStreams = 1;
   caps.VertexShaderVersion = D3DVS_VERSION(2, 0);
