@@ -115,6 +115,9 @@ std::vector<std::string> ShowFileFolders() {
   if (!error) {
     candidates.push_back(executable.parent_path());
     candidates.push_back((executable.parent_path() / FERROLITH_DATA_FROM_BIN).lexically_normal());
+    // Installed the way Debian installs games: the program in /usr/games,
+    // its files in /usr/share/games/ferrolith.
+    candidates.push_back((executable.parent_path() / "../share/games/ferrolith").lexically_normal());
   }
   const fs::path here = fs::current_path(error);
   if (!error) candidates.push_back(here);

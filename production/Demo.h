@@ -15,7 +15,9 @@ extern std::unique_ptr<TqorBassPlayer> MusicPlayer;
 extern uint32_t MusicChannel;
 
 // The folders the show's files are looked for in, in order: beside the
-// executable, the installation's data folder, the working directory.
+// executable, the installation's data folder (share/ferrolith, or
+// share/games/ferrolith for a program in a games folder), the working
+// directory.
 std::vector<std::string> ShowFileFolders();
 // A file the show reads: the first of ShowFileFolders that holds it,
 // otherwise the name as given.

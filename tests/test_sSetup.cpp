@@ -13,11 +13,13 @@
 namespace {
 
 TEST(SetupModes, OffersWideEnoughModesInOrderAndPreselectsTheLast800) {
+  // A rate of 0 is one the adapter does not know: the item names no rate.
   const TDisplayMode adapter[] = {{319, 200, 70}, {320, 200, 70},  {640, 480, 60},  {800, 600, 60},
-                                  {800, 600, 75}, {800, 600, 85},  {1024, 768, 60}, {1280, 1024, 75}};
+                                  {800, 600, 75}, {800, 600, 85},  {1024, 768, 60}, {1280, 1024, 75},
+                                  {1024, 768, 0}};
   const DisplayModeOffer offer = OfferDisplayModes(adapter);
   const std::vector<std::string> expectedItems = {"320x200 70Hz",  "640x480 60Hz",  "800x600 60Hz",   "800x600 75Hz",
-                                                  "800x600 85Hz", "1024x768 60Hz", "1280x1024 75Hz"};
+                                                  "800x600 85Hz", "1024x768 60Hz", "1280x1024 75Hz", "1024x768"};
   EXPECT_EQ(offer.Items, expectedItems);
   ASSERT_EQ(offer.Modes.size(), expectedItems.size());
   EXPECT_EQ(offer.Modes[0].Width, 320);

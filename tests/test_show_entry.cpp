@@ -98,16 +98,26 @@ TEST_F(EntryTest, TheShowsStartUpFailuresEndWithTheMessageAndCodeOne) {
 }
 
 TEST_F(EntryTest, AnInstalledShowFindsItsFilesInTheDataFolderFromAnywhere) {
-  fs::create_directories(Folder / "prefix" / "bin");
-  fs::create_directories(Folder / "prefix" / "share" / "ferrolith");
+  struct Layout {
+    const char* program;  // under the prefix
+    const char* data;
+  };
+  const Layout layouts[] = {{"bin/ferrolith", "share/ferrolith"}, {"games/ferrolith", "share/games/ferrolith"}};
   fs::create_directories(Folder / "elsewhere");
-  fs::copy_file(FERROLITH_PROGRAM, Folder / "prefix" / "bin" / "ferrolith");
-  for (const char* name : {"Ferrolith.qrs", "Ferrolith.ogg"})
-    fs::copy_file(fs::path(FERROLITH_BUILD_DIR) / name, Folder / "prefix" / "share" / "ferrolith" / name);
-  const TRun run = RunProgram(Folder / "prefix" / "bin" / "ferrolith", Folder / "elsewhere", {"--capture", "out", "--at", "0"});
-  EXPECT_EQ(run.ExitCode, 0) << run.Errors;
-  EXPECT_TRUE(fs::exists(Folder / "elsewhere" / "out" / "0000000.png"));
-  EXPECT_TRUE(fs::exists(Folder / "elsewhere" / "out" / "music.wav")) << "the music was found too";
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.program);
+    const fs::path prefix = Folder / "prefix" / layout.data;  // a prefix of its own for each layout
+    fs::create_directories((prefix / layout.program).parent_path());
+    fs::create_directories(prefix / layout.data);
+    fs::copy_file(FERROLITH_PROGRAM, prefix / layout.program);
+    for (const char* name : {"Ferrolith.qrs", "Ferrolith.ogg"})
+      fs::copy_file(fs::path(FERROLITH_BUILD_DIR) / name, prefix / layout.data / name);
+    const fs::path out = Folder / "elsewhere" / layout.data;
+    const TRun run = RunProgram(prefix / layout.program, Folder / "elsewhere", {"--capture", out.string(), "--at", "0"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_TRUE(fs::exists(out / "0000000.png"));
+    EXPECT_TRUE(fs::exists(out / "music.wav")) << "the music was found too";
+  }
 }
 
 TEST_F(EntryTest, BadOptionsEndWithOneLineAndCodeTwo) {

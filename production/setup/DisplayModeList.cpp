@@ -22,7 +22,10 @@ int DesktopEntry(std::span<const TDisplayMode> modes, std::optional<TDisplayMode
 }  // namespace
 
 std::string DisplayModeText(const TDisplayMode& mode) {
-  return std::to_string(mode.Width) + "x" + std::to_string(mode.Height) + " " + std::to_string(mode.RefreshRate) + "Hz";
+  const std::string size = std::to_string(mode.Width) + "x" + std::to_string(mode.Height);
+  // An unknown rate (0: the adapter's default) is no rate to show.
+  if (mode.RefreshRate == 0) return size;
+  return size + " " + std::to_string(mode.RefreshRate) + "Hz";
 }
 
 DisplayModeOffer OfferDisplayModes(std::span<const TDisplayMode> adapterModes, std::optional<TDisplayMode> desktopMode) {

@@ -30,7 +30,7 @@ struct DisplayModeOffer {
 DisplayModeOffer OfferDisplayModes(std::span<const TDisplayMode> adapterModes,
                                    std::optional<TDisplayMode> desktopMode = std::nullopt);
 
-// "800x600 85Hz".
+// "800x600 85Hz"; "800x600" when the rate is unknown (0).
 std::string DisplayModeText(const TDisplayMode& mode);
 
 // The mode the show opens with: the selected entry; the first entry when

@@ -28,6 +28,9 @@ std::string_view GreetingName(int index);
 
 // The settings dialog's logo, 200 x 160.
 Texture MakeLogo();
+// The desktop icon: the logo's art on a square of Size pixels, corners
+// transparent.
+Texture MakeIcon(int size);
 
 // Recipes, grouped by the file that paints them.
 // Environment maps (reflections of a surrounding, addressed by the

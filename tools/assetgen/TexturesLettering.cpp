@@ -100,24 +100,57 @@ Texture MakeGreetingPanel(int index) {
   return panel;
 }
 
-Texture MakeLogo() {
-  Texture logo = Texture::Gradient(200, 160, GradientKind::Vertical, {0.04f, 0.05f, 0.1f}, {0.0f, 0.0f, 0.02f});
-  Texture traces(200, 160, Grey(0));
+namespace {
+
+constexpr int LogoWidth = 200, LogoHeight = 160;
+
+Texture LogoGround(int width, int height) {
+  return Texture::Gradient(width, height, GradientKind::Vertical, {0.04f, 0.05f, 0.1f}, {0.0f, 0.0f, 0.02f});
+}
+
+// The logo's art on a ground already painted: circuit traces, the glowing
+// name and the group's name, laid out on 200 x 160 and drawn at Scale with
+// the layout's top at Top.
+void PaintLogoArt(Texture& canvas, float scale, float top) {
+  const auto x = [scale](float at) { return at * scale; };
+  const auto y = [scale, top](float at) { return at * scale + top; };
+  Texture traces(canvas.Width(), canvas.Height(), Grey(0));
   Rng rng(808);
   for (int i = 0; i < 14; ++i) {
-    const float y = rng.Range(10, 150), x = rng.Range(-20, 120), length = rng.Range(40, 120);
-    traces.Line(x, y, x + length, y, 2, Grey(1)).Line(x + length, y, x + length + 14, y + (i % 2 ? 14.0f : -14.0f), 2, Grey(1));
-    traces.FillCircle(x + length + 14, y + (i % 2 ? 14.0f : -14.0f), 3.5f, Grey(1));
+    const float ty = rng.Range(10, 150), tx = rng.Range(-20, 120), length = rng.Range(40, 120);
+    const float bendY = ty + (i % 2 ? 14.0f : -14.0f);
+    traces.Line(x(tx), y(ty), x(tx + length), y(ty), x(2), Grey(1))
+        .Line(x(tx + length), y(ty), x(tx + length + 14), y(bendY), x(2), Grey(1));
+    traces.FillCircle(x(tx + length + 14), y(bendY), x(3.5f), Grey(1));
   }
-  logo.PaintMask(traces, {0.1f, 0.45f, 0.25f, 0.6f});
-  Texture name(200, 160, Grey(0));
-  Fonts().DrawCentred(name, "Ferrolith", {FontFace::SerifBold, 40, 1, {1, 1, 1, 1}}, 100, 68, 184);
+  canvas.PaintMask(traces, {0.1f, 0.45f, 0.25f, 0.6f});
+  Texture name(canvas.Width(), canvas.Height(), Grey(0));
+  Fonts().DrawCentred(name, "Ferrolith", {FontFace::SerifBold, x(40), 1, {1, 1, 1, 1}}, x(100), y(68), x(184));
   Texture glow = name;
-  glow.Blur(5).Levels(0, 0.5f);
-  logo.PaintMask(glow, {1.0f, 0.5f, 0.1f, 0.7f});
-  logo.PaintMask(name, {1.0f, 0.82f, 0.35f, 1});
-  Fonts().DrawCentred(logo, "Quenderly", {FontFace::SansBold, 18, 1, {0.8f, 0.88f, 1.0f, 1}}, 100, 112, 160);
+  glow.Blur(x(5)).Levels(0, 0.5f);
+  canvas.PaintMask(glow, {1.0f, 0.5f, 0.1f, 0.7f});
+  canvas.PaintMask(name, {1.0f, 0.82f, 0.35f, 1});
+  Fonts().DrawCentred(canvas, "Quenderly", {FontFace::SansBold, x(18), 1, {0.8f, 0.88f, 1.0f, 1}}, x(100), y(112), x(160));
+}
+
+}  // namespace
+
+Texture MakeLogo() {
+  Texture logo = LogoGround(LogoWidth, LogoHeight);
+  PaintLogoArt(logo, 1, 0);
   return logo;
+}
+
+Texture MakeIcon(int size) {
+  // The logo across the square's width, centred, on the same ground; the
+  // corners are rounded off into transparency.
+  const float side = static_cast<float>(size), scale = side / LogoWidth;
+  Texture icon = LogoGround(size, size);
+  PaintLogoArt(icon, scale, (side - LogoHeight * scale) / 2);
+  Texture shape(size, size, Grey(0));
+  shape.FillRoundRect(0, 0, side, side, side * 0.125f, Grey(1));
+  icon.Blend(shape, BlendMode::MaskAlpha);
+  return icon;
 }
 
 }  // namespace assetgen

@@ -1,10 +1,12 @@
 // assetgen: makes the show's data files at build time: the resource archive
 // (textures, shaders, meshes), the music, and the C++ source that embeds the
-// settings dialog's logo; on request also review pictures of all of it.
+// settings dialog's logo; on request the desktop icon at one size, and review
+// pictures of all of it.
 //
-//   assetgen [--archive FILE] [--music FILE] [--logo-source FILE] [--review DIR]
+//   assetgen [--archive FILE] [--music FILE] [--logo-source FILE] [--icon FILE --icon-size N] [--review DIR]
 //
 // Output is the same, byte for byte, on every run.
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,12 +27,24 @@
 namespace {
 
 struct Options {
-  std::optional<std::string> Archive, Music, LogoSource, Review;
+  std::optional<std::string> Archive, Music, LogoSource, Icon, IconSize, Review;
+  int IconPixels = 0;
 };
 
-constexpr const char* Usage = "usage: assetgen [--archive FILE] [--music FILE] [--logo-source FILE] [--review DIR]";
+constexpr const char* Usage =
+    "usage: assetgen [--archive FILE] [--music FILE] [--logo-source FILE] [--icon FILE --icon-size N] [--review DIR]";
+constexpr int MinIconSize = 16, MaxIconSize = 1024;
 constexpr float MusicQuality = 0.4f;
 constexpr int LogoJpegQuality = 92;
+
+int ParseIconSize(const std::string& text) {
+  int size = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+  if (error != std::errc() || end != text.data() + text.size() || size < MinIconSize || size > MaxIconSize)
+    throw std::invalid_argument("--icon-size takes a whole number of pixels from " + std::to_string(MinIconSize) +
+                                " to " + std::to_string(MaxIconSize));
+  return size;
+}
 
 Options ParseOptions(int argc, char** argv) {
   Options options;
@@ -39,13 +53,19 @@ Options ParseOptions(int argc, char** argv) {
     std::optional<std::string>* target = name == "--archive"       ? &options.Archive
                                          : name == "--music"       ? &options.Music
                                          : name == "--logo-source" ? &options.LogoSource
+                                         : name == "--icon"        ? &options.Icon
+                                         : name == "--icon-size"   ? &options.IconSize
                                          : name == "--review"      ? &options.Review
                                                                    : nullptr;
     if (!target) throw std::invalid_argument("unknown argument '" + name + "'\n" + Usage);
-    if (i + 1 >= argc) throw std::invalid_argument(name + " needs a path\n" + Usage);
+    if (i + 1 >= argc) throw std::invalid_argument(name + " needs a value\n" + Usage);
     *target = argv[++i];
   }
-  if (!options.Archive && !options.Music && !options.LogoSource && !options.Review) throw std::invalid_argument(Usage);
+  if (!options.Archive && !options.Music && !options.LogoSource && !options.Icon && !options.Review)
+    throw std::invalid_argument(Usage);
+  if (options.Icon.has_value() != options.IconSize.has_value())
+    throw std::invalid_argument("--icon and --icon-size go together\n" + std::string(Usage));
+  if (options.IconSize) options.IconPixels = ParseIconSize(*options.IconSize);
   return options;
 }
 
@@ -85,6 +105,10 @@ void Run(const Options& options) {
       if (options.Archive && !WriteArchive(*options.Archive, entries, error)) throw std::runtime_error(error);
     }
     if (options.LogoSource) WriteFileAtomically(*options.LogoSource, LogoSource(EncodeJpeg(MakeLogo(), LogoJpegQuality)));
+    if (options.Icon) {
+      const std::vector<uint8_t> png = EncodeImage(MakeIcon(options.IconPixels), ImageFormat::PngRgba);
+      WriteFileAtomically(*options.Icon, std::string(png.begin(), png.end()));
+    }
   } catch (...) {
     if (musicThread.joinable()) musicThread.join();
     throw;
