@@ -3,12 +3,12 @@
 // GetDeviceCaps.
 #include "gl_context.h"
 
-#include "d3d9_state.h"
-
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <utility>
+
+#include "d3d9_state.h"
 
 
 std::shared_ptr<SdlVideo> SdlVideo::Acquire() {
