@@ -6,12 +6,9 @@
 
 #include "qorEngine.h"
 #include "sGlobals.h"
-#include "sSequencer.h"
+#include "ShowTimeline.h"
 
 namespace {
-// The ring scene ping-pongs its picture through two targets every frame.
-constexpr int32_t ScenesFeedingBackTheirPicture[] = {5};
-
 // Draws come back however the fast-forward ends.
 class TDiscardScope {
  public:
@@ -31,10 +28,8 @@ class TDiscardScope {
 uint32_t FirstDrawnTime(uint32_t Target) { return Target > FastForwardWarmUpMs ? Target - FastForwardWarmUpMs : 0; }
 
 uint32_t FirstHistoryTime(uint32_t Target) {
-  for (int32_t scene : ScenesFeedingBackTheirPicture) {
-    const TSceneTiming& timing = SceneTiming(scene);
-    if (Target > timing.Start && Target - timing.Start <= timing.Length) return timing.Start;
-  }
+  for (const TTimelineRow& row : ShowTimeline)
+    if (row.FeedsPictureBack && Target > row.Start && Target - row.Start <= row.Length) return row.Start;
   return Target;
 }
 
