@@ -4,6 +4,7 @@ if(TARGET ferrolith_show)
   pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
   ferrolith_test(test_show_frame SOURCES test_show_frame.cpp LIBS ferrolith_show)
   ferrolith_test(test_show_timeline SOURCES test_show_timeline.cpp LIBS ferrolith_show)
+  ferrolith_test(test_show_frame_driver SOURCES test_show_frame_driver.cpp LIBS ferrolith_show)
   # Plays the show with the build's archive, found in the working directory.
   ferrolith_test(test_show_fastforward SOURCES test_show_fastforward.cpp LIBS ferrolith_show)
   ferrolith_test(test_show_live SOURCES test_show_live.cpp LIBS ferrolith_live PkgConfig::SDL2)

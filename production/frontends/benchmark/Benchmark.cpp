@@ -8,7 +8,8 @@
 #include <ctime>
 #include <map>
 
-#include "FixedStepShow.h"
+#include "FrameDriver.h"
+#include "HeadlessShow.h"
 #include "ProcessMemory.h"
 #include "qorEngine.h"
 #include "sGlobals.h"
@@ -112,23 +113,29 @@ int RunBenchmark(const TShowOptions& Options) {
   std::map<int32_t, std::vector<TFrameSample>> frames;
   {
     const Clock::time_point loadStart = Clock::now();
-    TFixedStepShow show(Options.Width, Options.Height, BenchmarkFps);
+    THeadlessShow show(Options.Width, Options.Height);
+    // What the window, the GL context and the back buffer cost before
+    // anything was loaded.
+    report.WindowMemoryMb = static_cast<double>(ResidentKb()) / KbPerMb;
+    show.Load();
     report.LoadMs = MsSince(loadStart);
-    report.WindowMemoryMb = static_cast<double>(show.WindowResidentKb()) / KbPerMb;
-    if (from > 0 && !show.FastForwardTo(from)) {
+    const UINT programsBuiltByLoading = Engine->D3D->Device->GetBuiltProgramCount();
+    TFrameDriver driver(BenchmarkFps);
+    driver.FollowGrid();
+    if (from > 0 && !PlayFastForward(driver, from)) {
       std::fprintf(stderr, "ferrolith: the show ended before demo time %u ms\n", from);
       return 1;
     }
-    report.FastForward = show.LastFastForward();
-    while (!to || show.NextFrameTime() < *to) {
+    report.FastForward = driver.LastFastForward();
+    while (!to || driver.NextFrameTime() < *to) {
       const Clock::time_point frameStart = Clock::now();
       const double cpuStart = ProcessCpuMs();
-      if (!show.NextFrame()) break;
+      if (!driver.Step()) break;
       // The hand-over frame counts for the scene that ends in it.
       frames[CurrentScene].push_back({MsSince(frameStart), ProcessCpuMs() - cpuStart});
       ++report.Frames;
     }
-    report.ProgramsBuiltAfterLoading = Engine->D3D->Device->GetBuiltProgramCount() - show.ProgramsBuiltByLoading();
+    report.ProgramsBuiltAfterLoading = Engine->D3D->Device->GetBuiltProgramCount() - programsBuiltByLoading;
     report.PeakMemoryMb = static_cast<double>(PeakResidentKb()) / KbPerMb;
   }
   for (const auto& [scene, samples] : frames)

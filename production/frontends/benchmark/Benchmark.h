@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ShowOptions.h"
-#include "ShowStepper.h"
+#include "FrameDriver.h"
 
 struct TFrameSample {
   double WallMs = 0;  // the frame's elapsed time

@@ -10,7 +10,8 @@
 
 #include "CaptureProgress.h"
 #include "Demo.h"
-#include "FixedStepShow.h"
+#include "FrameDriver.h"
+#include "HeadlessShow.h"
 #include "MusicTrack.h"
 #include "PngFile.h"
 #include "VideoPipe.h"
@@ -67,7 +68,10 @@ bool CaptureFrames(const TShowOptions& Options, TFrameSink& Sink, TWavWriter* Wa
                    const std::string& Where, std::string& Error) {
   const uint32_t end = Options.To.value_or(ShowLengthMs);
   TCaptureProgress progress(stderr, isatty(STDERR_FILENO) == 1, end);  // the time taken counts loading
-  TFixedStepShow show(Options.Width, Options.Height, Options.Fps);
+  THeadlessShow show(Options.Width, Options.Height);
+  show.Load();
+  TFrameDriver driver(Options.Fps);
+  driver.FollowGrid();
   std::vector<D3DCOLOR> pixels;
   size_t nextAt = 0;
   uint64_t written = 0;
@@ -83,12 +87,12 @@ bool CaptureFrames(const TShowOptions& Options, TFrameSink& Sink, TWavWriter* Wa
     return finish(false);
   };
   if (Options.From > 0) {
-    if (!show.FastForwardTo(Options.From)) return endedBefore(Options.From);
-    if (Music) Music->SkipTo(show.NextFrameTime());
-    std::fprintf(stderr, "capture: %s\n", DescribeFastForward(show.LastFastForward()).c_str());
+    if (!PlayFastForward(driver, Options.From)) return endedBefore(Options.From);
+    if (Music) Music->SkipTo(driver.NextFrameTime());
+    std::fprintf(stderr, "capture: %s\n", DescribeFastForward(driver.LastFastForward()).c_str());
   }
-  while (show.NextFrame()) {
-    const uint32_t time = show.DemoTimeOf(show.FrameIndex());
+  while (driver.Step()) {
+    const uint32_t time = driver.DemoTimeOf(driver.FrameIndex());
     // Without an end of its own the capture keeps the frame that closes the show.
     if (Options.To && time >= *Options.To) break;
     if (Wav && Music) Wav->Append(Music->ReadUntil(time));

@@ -1,4 +1,4 @@
-// LiveShow.cpp: the later start, the developer keys and their loop.
+// LiveShow.cpp: the interactive entry, the later start, the developer keys.
 #include "LiveShow.h"
 
 #include <algorithm>
@@ -11,14 +11,11 @@
 #include "DesktopDialogs.h"
 #include "PngFile.h"
 #include "ScopeExit.h"
-#include "ShowOptions.h"
-#include "ShowStepper.h"
 #include "ShowTimeline.h"
 #include "clock.h"
 #include "qorEngine.h"
 #include "qorGlobals.h"
 #include "sGlobals.h"
-#include "sSequencer.h"
 #include "sSetup.h"
 
 namespace {
@@ -34,11 +31,18 @@ std::string MusicWhereabouts() {
 }
 }  // namespace
 
-TLiveShow::TLiveShow(bool DevKeys_, int32_t LoopScene_) : DevKeys(DevKeys_), LoopScene(LoopScene_) {}
+TLiveShow::TLiveShow(bool DevKeys_, int32_t LoopScene_) : DevKeys(DevKeys_), LoopScene(LoopScene_) {
+  if (DevKeys) Engine->OnKeyDown = [this](WPARAM Key) { return HandleKey(Key); };
+}
+
+TLiveShow::~TLiveShow() {
+  if (Engine) Engine->OnKeyDown = nullptr;
+}
 
 void TLiveShow::StartAt(uint32_t Time) {
   FastForwardTo(Time);
   StartMusicAndClock(Time);
+  Driver.FollowWallClock();
   if (Time > 0)
     std::fprintf(stderr, "ferrolith: started at %s in scene %d; %s\n", FormatDemoTime(Engine->Time).c_str(),
                  CurrentScene, MusicWhereabouts().c_str());
@@ -46,31 +50,19 @@ void TLiveShow::StartAt(uint32_t Time) {
 }
 
 void TLiveShow::Run() {
-  if (!DevKeys) {
-    Engine->Run();
-    return;
-  }
   while (RunOnce()) {
   }
 }
 
 bool TLiveShow::RunOnce() {
-  MSG msg;
-  if (PeekMessage(msg, PM_NOREMOVE)) {
-    if (GetMessage(msg) == 0) {
-      Engine->Quit = true;
-      return false;
-    }
-    if (!(DevKeys && msg.message == WM_KEYDOWN && HandleKey(msg.wParam))) DispatchMessage(msg);
-    return !Engine->Quit;
+  if (!Paused() && LoopAtSceneEnd()) return true;
+  if (!Driver.Step()) return false;
+  if (PendingSeek) {
+    const uint32_t time = *PendingSeek;
+    PendingSeek.reset();
+    SeekTo(time);
   }
-  if (IsPaused) {
-    Sleep(PausedWaitMs);
-    return true;
-  }
-  if (LoopAtSceneEnd()) return true;
-  Engine->RenderFrame();
-  Fresh = false;
+  if (Paused()) Sleep(PausedWaitMs);
   UpdateTitle();
   return true;
 }
@@ -83,13 +75,13 @@ bool TLiveShow::HandleKey(WPARAM Key) {
       break;
     case VK_RIGHT:
       // Not past the last moment: the show would close on the way.
-      SeekTo(std::min(now + SeekStepMs, ShowLengthMs - 1));
+      PendingSeek = std::min(now + SeekStepMs, ShowLengthMs - 1);
       break;
     case VK_LEFT:
-      SeekTo(now > SeekStepMs ? now - SeekStepMs : 0);
+      PendingSeek = now > SeekStepMs ? now - SeekStepMs : 0;
       break;
     case VK_HOME:
-      SeekTo(0);
+      PendingSeek = 0;
       break;
     case 'L':
       LoopScene = LoopScene ? 0 : CurrentScene;
@@ -105,42 +97,41 @@ bool TLiveShow::HandleKey(WPARAM Key) {
 }
 
 void TLiveShow::TogglePause() {
-  IsPaused = !IsPaused;
-  if (IsPaused) {
-    if (MusicPlays()) MusicPlayer->Pause(MusicChannel);
+  if (Paused()) {
+    PlaceMusicAndClock(false);
   } else {
-    PlaceMusicAndClock();
+    if (MusicPlays()) MusicPlayer->Pause(MusicChannel);
+    Driver.Hold();
   }
 }
 
 void TLiveShow::SeekTo(uint32_t Time) {
+  const bool paused = Paused();
   if (MusicPlays()) MusicPlayer->Pause(MusicChannel);
-  if (Time < Engine->Time || (Time == 0 && !Fresh)) {
+  if (Time < Engine->Time || (Time == 0 && Driver.Played())) {
     RewindShow();
-    Fresh = true;
+    Driver.ShowRewound();
   }
   FastForwardTo(Time);
-  PlaceMusicAndClock();
+  PlaceMusicAndClock(paused);
 }
 
 void TLiveShow::FastForwardTo(uint32_t Time) {
-  if (Time == 0 || (!Fresh && Time <= Engine->Time)) return;
-  const auto clock = std::make_shared<ManualTimeSource>();
-  const BorrowedTimeSource borrowed(clock);
-  Engine->ResyncClock();
-  TShowStepper stepper(clock, FastForwardFps, Fresh ? 0 : GridIndexAfter(Engine->Time, FastForwardFps));
+  if (Time == 0 || Time <= Engine->Time) return;
   // The last frame lands on Time itself, off the grid where need be.
-  if (stepper.FastForwardTo(Time)) stepper.FrameAt(Time);
-  Fresh = false;
-  std::fprintf(stderr, "ferrolith: %s\n", DescribeFastForward(stepper.LastFastForward()).c_str());
+  if (PlayFastForward(Driver, Time)) Driver.StepAt(Time);
+  std::fprintf(stderr, "ferrolith: %s\n", DescribeFastForward(Driver.LastFastForward()).c_str());
 }
 
-void TLiveShow::PlaceMusicAndClock() {
+void TLiveShow::PlaceMusicAndClock(bool Pause) {
   if (MusicPlays()) {
     MusicPlayer->SetPosition(MusicChannel, MusicPlayer->Seconds2Bytes(MusicChannel, Engine->Time / 1000.0));
-    if (!IsPaused) MusicPlayer->Play(MusicChannel, false);
+    if (!Pause) MusicPlayer->Play(MusicChannel, false);
   }
-  Engine->ResyncClock();
+  if (Pause)
+    Driver.Hold();
+  else
+    Driver.FollowWallClock();
 }
 
 bool TLiveShow::LoopAtSceneEnd() {
@@ -174,7 +165,7 @@ std::string TLiveShow::Title() const {
   std::string time = FormatDemoTime(Engine->Time);
   time.resize(time.size() - 2);  // tenths are plenty in a title
   std::string title = Engine->Caption + "  " + time + "  scene " + std::to_string(CurrentScene);
-  if (IsPaused) title += "  paused";
+  if (Paused()) title += "  paused";
   if (LoopScene) title += "  looping scene " + std::to_string(LoopScene);
   return title;
 }
@@ -224,4 +215,3 @@ int RunDemo(const TShowOptions& Options) {
   MessageBox(nullptr, failure, "Error");
   return 1;
 }
-

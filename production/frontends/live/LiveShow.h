@@ -1,10 +1,10 @@
-// LiveShow: the show in its window when it starts later than 0 or runs with
-// the developer keys. A later start is reached by fast-forwarding on a
-// borrowed manual clock; then the music is placed at the same demo time and
-// the clock resynchronised, so picture and sound go on together. With the
-// developer keys our loop takes Space, Right, Left, Home, L and F12 before
-// the window procedure sees them (Escape and the close box still end the
-// show), and the window title shows the demo time and the scene.
+// LiveShow: the show in its window. It plays on the engine's clock through
+// the frame driver, with the engine's own message handling; a later start is
+// reached by fast-forwarding, then the music is placed at the same demo time
+// and the clock resynchronised, so picture and sound go on together. With
+// the developer keys the engine offers us Space, Right, Left, Home, L and
+// F12 before its window procedure sees them (Escape and the close box still
+// end the show), and the window title shows the demo time and the scene.
 //
 // What has been played cannot be unplayed: the show's state is built frame
 // by frame, so going back (Left, Home, the return of a looped scene) rewinds
@@ -13,37 +13,44 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "FrameDriver.h"
 #include "ShowOptions.h"
-
 #include "window.h"
 
 // How far Right and Left move the show.
 inline constexpr uint32_t SeekStepMs = 5000;
+// The frame rate a fast-forward of the live show plays at.
+inline constexpr uint32_t FastForwardFps = 60;
 
 class TLiveShow {
  public:
   // Works on the loaded show in Engine, its music not started yet.
   TLiveShow(bool DevKeys, int32_t LoopScene);
+  ~TLiveShow();
+  TLiveShow(const TLiveShow&) = delete;
+  TLiveShow& operator=(const TLiveShow&) = delete;
 
   // Fast-forwards to Time (0: nothing to do), starts the music there and the
   // clock, and says on stderr where the show and the music stand.
   void StartAt(uint32_t Time);
-  // Until the show closes: with the developer keys our loop, otherwise the
-  // engine's own.
+  // Until the show closes.
   void Run();
-  // One pass of our loop: one message, or one frame unless paused. False
-  // once the quit message has been taken.
+  // One pass of the loop: every waiting message, then one frame unless
+  // paused, then what the keys asked for. False once the quit message has
+  // been taken.
   bool RunOnce();
 
-  bool Paused() const { return IsPaused; }
+  bool Paused() const { return Driver.Policy() == TTimePolicy::Held; }
   // The scene L loops, 0 for none.
   int32_t LoopedScene() const { return LoopScene; }
   // "Ferrolith  2:15.3  scene 7", with "paused" and the looped scene.
   std::string Title() const;
 
  private:
+  // Takes a developer key; true when it was one.
   bool HandleKey(WPARAM Key);
   void TogglePause();
   // Forward by fast-forwarding from here, backward by rewinding to 0 and
@@ -51,16 +58,17 @@ class TLiveShow {
   // paused.
   void SeekTo(uint32_t Time);
   void FastForwardTo(uint32_t Time);
-  void PlaceMusicAndClock();
+  void PlaceMusicAndClock(bool Pause);
   // True when the looped scene's end came and the show went back.
   bool LoopAtSceneEnd();
   void SaveFrame();
   void UpdateTitle();
 
+  TFrameDriver Driver{FastForwardFps};
   bool DevKeys;
-  bool IsPaused = false;
-  bool Fresh = true;  // nothing played since loading or a rewind: a fast-forward starts with frame 0
   int32_t LoopScene;
+  // A seek a key asked for, made once the messages are taken.
+  std::optional<uint32_t> PendingSeek;
   std::string ShownTitle;
 };
 
