@@ -129,14 +129,21 @@ void TqorEngine::ResyncClock() { LastTick = timeGetTime(); }
 void TqorEngine::AdvanceClock() {
   // Unsigned differences stay right across the wrap of the millisecond counter.
   const uint32_t now = timeGetTime();
-  FrameTime = static_cast<int32_t>(now - LastTick);
-  Time += now - LastTick;
+  const uint32_t step = now - LastTick;
   LastTick = now;
-  const uint32_t fpsWindow = now - FpsTickStart;
+  SetTime(Time + step, now);
+}
+
+// FpsNow is the reading the frame rate is measured on: the clock's, or the
+// demo time where the caller keeps it.
+void TqorEngine::SetTime(uint32_t DemoTime, uint32_t FpsNow) {
+  FrameTime = static_cast<int32_t>(DemoTime - Time);
+  Time = DemoTime;
+  const uint32_t fpsWindow = FpsNow - FpsTickStart;
   if (FpsEnabled && fpsWindow >= FpsWindowMs) {
     Fps = static_cast<int32_t>(RoundHalfEven(FrameCount * 1000.0 / fpsWindow));
     FrameCount = 0;
-    FpsTickStart = now;
+    FpsTickStart = FpsNow;
   }
   D3D->Time = Time;
 }
@@ -155,13 +162,29 @@ bool TqorEngine::StartOver(TSceneProc NewUpdateProc, TSceneProc NewRenderProc) {
   return true;
 }
 
+bool TqorEngine::FramePossible() {
+  if (!Ok || !Active || InFrame) return false;
+  if (!DeviceLost) return true;
+  HandleLostDevice();
+  return false;
+}
+
 void TqorEngine::RenderFrame() {
-  if (!Ok || !Active || InFrame) return;
-  if (DeviceLost) {
-    HandleLostDevice();
-    return;
-  }
-  AdvanceClock();
+  if (!FramePossible()) return;
+  if (TimeFromCaller)
+    SetTime(Time, Time);
+  else
+    AdvanceClock();
+  DrawFrame();
+}
+
+void TqorEngine::RenderFrameAt(uint32_t DemoTime) {
+  if (!FramePossible()) return;
+  SetTime(DemoTime, DemoTime);
+  DrawFrame();
+}
+
+void TqorEngine::DrawFrame() {
   // Called through copies: a procedure that calls SetScene replaces the
   // field while it runs.
   if (TSceneProc update = UpdateProc) update(FrameTime);
@@ -198,17 +221,13 @@ void TqorEngine::HandleLostDevice() {
 
 void TqorEngine::DispatchOneMessage() {
   if (GetMessage(Msg) == 0) Quit = true;
+  if (Msg.message == WM_KEYDOWN && OnKeyDown && OnKeyDown(Msg.wParam)) return;
   DispatchMessage(Msg);
 }
 
 void TqorEngine::Run() {
-  while (!Quit) {
-    if (PeekMessage(Msg, PM_NOREMOVE)) {
-      DispatchOneMessage();
-    } else {
-      RenderFrame();
-    }
-  }
+  // A frame whenever the queue is empty, never a wait in between.
+  while (PumpMessages()) RenderFrame();
 }
 
 bool TqorEngine::PumpMessages() {

@@ -45,15 +45,20 @@ class TqorEngine : public TqorObject {
   // the engine as it stands before a show's first frame. False when the
   // device could not be reset.
   bool StartOver(TSceneProc NewUpdateProc, TSceneProc NewRenderProc);
-  // Renders one frame unless inactive, inside a frame already or waiting
-  // for a lost device.
+  // Renders one frame on the clock unless inactive, inside a frame already
+  // or waiting for a lost device.
   void RenderFrame();
+  // The same frame at demo time DemoTime (not before Time) instead of the
+  // clock: FrameTime is the step from Time to it. For callers that keep the
+  // show's time themselves (capture, benchmark, a fast-forward, a browser's
+  // animation callback).
+  void RenderFrameAt(uint32_t DemoTime);
   // Dispatches messages until the quit message; renders a frame whenever
   // the queue is empty.
   void Run();
   // Dispatches every waiting message without ever blocking, for callers
-  // that drive the frames themselves (capture, benchmark). False once the
-  // quit message has been taken.
+  // that drive the frames themselves. False once the quit message has been
+  // taken.
   bool PumpMessages();
   // Asks the window to close; the loop ends once it is gone.
   void Close();
@@ -75,6 +80,13 @@ class TqorEngine : public TqorObject {
   bool FullScreen = false;
   TDeviceProc OnDeviceLost;   // before a Reset, where set
   TDeviceProc OnDeviceReset;  // after a successful Reset, where set
+  // Offered every key press before the window procedure sees it; true keeps
+  // it from there (the live show's developer keys), Escape included.
+  std::function<bool(WPARAM Key)> OnKeyDown;
+  // While set, the show's time comes from RenderFrameAt's caller: a frame
+  // the window asks for (WM_PAINT) repeats the last frame's demo time
+  // instead of reading the clock.
+  bool TimeFromCaller = false;
   bool CursorVisible = true;
   bool ShowFps = false;
   uint32_t Time = 0;  // demo time: the sum of all FrameTime values
@@ -83,7 +95,11 @@ class TqorEngine : public TqorObject {
 
  private:
   void CreateMainWindow(int32_t Width, int32_t Height, DWORD WindowStyle);
+  // False when no frame may run now; a lost device is waited out here.
+  bool FramePossible();
   void AdvanceClock();
+  void SetTime(uint32_t DemoTime, uint32_t FpsNow);
+  void DrawFrame();
   void HandleLostDevice();
   void DispatchOneMessage();
 

@@ -8,6 +8,7 @@
 #include "Benchmark.h"
 #include "Capture.h"
 #include "Demo.h"
+#include "LiveShow.h"
 #include "ShowOptions.h"
 #include "qorGlobals.h"
 #include "window.h"

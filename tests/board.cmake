@@ -2,7 +2,7 @@
 # generated archive's textures and meshes loaded.
 if(TARGET ferrolith_board)
   foreach(board_test test_board test_board_scene8)
-    ferrolith_test(${board_test} SOURCES ${board_test}.cpp LIBS ferrolith_board)
+    ferrolith_test(${board_test} SOURCES ${board_test}.cpp LIBS ferrolith_board ferrolith_show)
     target_compile_definitions(${board_test} PRIVATE FERROLITH_ARCHIVE="${CMAKE_BINARY_DIR}/Ferrolith.qrs")
     if(TARGET ferrolith_assets)
       add_dependencies(${board_test} ferrolith_assets)

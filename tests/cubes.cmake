@@ -1,6 +1,6 @@
 # Scene 4, the screens and the cube field, on the recording backend.
 if(TARGET ferrolith_cubes)
-  ferrolith_test(test_cubes SOURCES test_cubes.cpp LIBS ferrolith_cubes)
+  ferrolith_test(test_cubes SOURCES test_cubes.cpp LIBS ferrolith_cubes ferrolith_show)
 endif()
 
 # Frames of scene 4 captured by the show itself on the GL backend.

@@ -1,6 +1,6 @@
 # The machine room of scenes 3 and 6 on the recording backend.
 if(TARGET ferrolith_machineroom)
-  ferrolith_test(test_machineroom SOURCES test_machineroom.cpp LIBS ferrolith_machineroom)
+  ferrolith_test(test_machineroom SOURCES test_machineroom.cpp LIBS ferrolith_machineroom ferrolith_show)
 endif()
 
 # Frames of scenes 3 and 6 captured by the show itself on the GL backend.

@@ -7,6 +7,7 @@
 #include "MachineRoom.h"
 #include "sGlobals.h"
 #include "sPart4.h"
+#include "ShowTimeline.h"
 #include "spine_fixture.h"
 
 namespace {
@@ -21,6 +22,7 @@ class MachineRoomTest : public RecordingEngineTest {
     ResetSharedState();
     BeatTime = SparkEmitTime = SplitTime = 0;
     MakeEngine();
+    UseTimeline(ShowTimeline);
     CreateMachineRoom();
   }
 

@@ -291,4 +291,48 @@ TEST_F(EngineTest, WindowCarriesTheClassNameAndIsFreedWithTheEngine) {
   Engine.reset();
   EXPECT_EQ(WindowClassName(window), "");
 }
+
+// The caller's demo time instead of the clock: the frame steps by exactly
+// the difference, however far the clock went meanwhile; a paint the window
+// asks for meanwhile repeats that time rather than reading the clock.
+TEST_F(EngineTest, AFrameAtAGivenTimeStepsByTheDifferenceAndPaintsRepeatIt) {
+  std::vector<int32_t> frameTimes;
+  MakeEngine([&](int32_t FrameTime) { frameTimes.push_back(FrameTime); });
+  Engine->TimeFromCaller = true;
+  Clock->Step(5000);
+  Engine->RenderFrameAt(40);
+  Clock->Step(7);
+  Engine->RenderFrameAt(73);
+  EXPECT_EQ(Engine->Time, 73u);
+  EXPECT_EQ(Engine->D3D->Time, 73u);
+  PostMessage(Engine->Window, WM_PAINT, 0, 0);
+  Clock->Step(1000);
+  EXPECT_TRUE(Engine->PumpMessages());
+  EXPECT_EQ(frameTimes, (std::vector<int32_t>{40, 33, 0}));
+  EXPECT_EQ(Engine->Time, 73u);
+  EXPECT_EQ(Device->PresentCount(), 3u);
+}
+
+// A key the caller takes never reaches the window procedure, Escape
+// included; the keys it leaves do.
+TEST_F(EngineTest, KeysTakenBeforeTheWindowProcedureNeverReachIt) {
+  MakeEngine();
+  std::vector<WPARAM> offered;
+  Engine->OnKeyDown = [&](WPARAM Key) {
+    offered.push_back(Key);
+    return Key == VK_ESCAPE;
+  };
+  PostMessage(Engine->Window, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_TRUE(Engine->PumpMessages());
+  EXPECT_TRUE(IsWindow(Engine->Window));
+  Engine->OnKeyDown = [&](WPARAM Key) {
+    offered.push_back(Key);
+    return false;
+  };
+  PostMessage(Engine->Window, WM_KEYDOWN, VK_ESCAPE, 0);
+  Engine->Run();
+  EXPECT_TRUE(Engine->Quit);
+  EXPECT_EQ(offered, (std::vector<WPARAM>{VK_ESCAPE, VK_ESCAPE}));
+}
+
 }  // namespace

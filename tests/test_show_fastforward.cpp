@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "Demo.h"
-#include "FixedStepShow.h"
-#include "ShowStepper.h"
+#include "FrameDriver.h"
+#include "HeadlessShow.h"
 #include "RingScene.h"
 #include "Tower.h"
 #include "qorEngine.h"
@@ -164,22 +164,21 @@ struct TFrameSnapshot {
   std::vector<TDrawDigest> Draws;
 };
 
-// The show on the recording backend at 60 fps, its log off but for chosen
-// frames; its frames are stepped on a clock of our own, so a rewound show
-// can count them from 0 again.
+// The show on the recording backend on a 60-fps grid, its log off but for
+// chosen frames.
 class TRecordedShow {
  public:
   TRecordedShow() {
     SelectGraphicsBackend(GraphicsBackend::Recording);
-    Show = std::make_unique<TFixedStepShow>(320, 240, 60);
+    Show = std::make_unique<THeadlessShow>(320, 240);
+    Show->Load();
     Device = std::dynamic_pointer_cast<RecordingDevice>(Engine->D3D->Device);
     Device->SetLogging(false);
-    UseTimeSource(Clock);
-    Engine->ResyncClock();
-    Steps = std::make_unique<TShowStepper>(Clock, 60, 0);
+    Driver = std::make_unique<TFrameDriver>(60);
+    Driver->FollowGrid();
   }
   ~TRecordedShow() {
-    Steps.reset();
+    Driver.reset();
     Device.reset();
     Show.reset();
     SelectGraphicsBackend(GraphicsBackend::OpenGL);
@@ -188,18 +187,18 @@ class TRecordedShow {
   // Back to demo time 0 in place, as going back in the live show does.
   void Rewind() {
     RewindShow();
-    Steps = std::make_unique<TShowStepper>(Clock, 60, 0);
+    Driver->ShowRewound();
   }
 
   void PlayUntil(uint32_t time) {
-    while (Steps->NextFrameTime() < time) ASSERT_TRUE(Steps->NextFrame());
+    while (Driver->NextFrameTime() < time) ASSERT_TRUE(Driver->Step());
   }
 
   // Renders the next frame with the log on and keeps what it drew.
   TFrameSnapshot SnapshotNextFrame() {
     Device->ClearLog();
     Device->SetLogging(true);
-    Steps->NextFrame();
+    Driver->Step();
     Device->SetLogging(false);
     TFrameSnapshot snapshot;
     snapshot.Shared = {Engine->Time, static_cast<uint32_t>(CurrentScene), SceneStep, SceneStartTime, StepStartTime,
@@ -211,10 +210,9 @@ class TRecordedShow {
     return snapshot;
   }
 
-  std::unique_ptr<TFixedStepShow> Show;
+  std::unique_ptr<THeadlessShow> Show;
   std::shared_ptr<RecordingDevice> Device;
-  std::shared_ptr<ManualTimeSource> Clock = std::make_shared<ManualTimeSource>();
-  std::unique_ptr<TShowStepper> Steps;
+  std::unique_ptr<TFrameDriver> Driver;
 };
 
 void WriteBytes(std::ofstream& out, const void* data, size_t size) {
@@ -317,13 +315,13 @@ TEST(FastForward, ReachesTheStateOfAPlayedShowInEveryKindOfScene) {
   TRecordedShow show;
   for (uint32_t target : targets) {
     SCOPED_TRACE(testing::Message() << "at " << target << " ms");
-    ASSERT_TRUE(show.Steps->FastForwardTo(target));
-    EXPECT_EQ(show.Steps->NextFrameTime(), target);
+    ASSERT_TRUE(PlayFastForward(*show.Driver, target));
+    EXPECT_EQ(show.Driver->NextFrameTime(), target);
     ExpectSameFrame(ReadSnapshot(in), show.SnapshotNextFrame());
   }
   // The last target was reached drawing only its last 2 s.
-  EXPECT_EQ(show.Steps->LastFastForward().DrawnFrames, 120u);
-  EXPECT_GT(show.Steps->LastFastForward().UnseenFrames, 1000u);
+  EXPECT_EQ(show.Driver->LastFastForward().DrawnFrames, 120u);
+  EXPECT_GT(show.Driver->LastFastForward().UnseenFrames, 1000u);
 }
 
 // Played nearly to its end (past every scene's timers, spawns, splits and
@@ -354,7 +352,7 @@ TEST(Rewind, PlaysTheShowAgainAsAFreshProgramPlaysIt) {
       EXPECT_EQ(Engine->Time, 0u);
       for (const auto& [resource, name] : before) EXPECT_TRUE(resource.expired()) << name << " outlived the rewind";
     }
-    ASSERT_TRUE(show.Steps->FastForwardTo(targets[i]));
+    ASSERT_TRUE(PlayFastForward(*show.Driver, targets[i]));
     ExpectSameFrame(ReadSnapshot(in), show.SnapshotNextFrame());
   }
   EXPECT_EQ(Engine->Window, window) << "the same window";

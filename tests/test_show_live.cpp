@@ -170,7 +170,7 @@ TEST_F(LiveShow, ALoopedSceneGoesBackToItsStartWhenItsEndComes) {
   Press(SDLK_l);
   EXPECT_EQ(Live->LoopedScene(), 7);
   EXPECT_NE(Live->Title().find("looping scene 7"), std::string::npos) << Live->Title();
-  const TSceneTiming& seven = SceneTiming(7);
+  const TTimelineRow& seven = TimelineRow(7);
   // Scene 7 has some 2 s left: the 100-ms frames reach its end well within the bound.
   uint32_t latest = Engine->Time;
   for (int frames = 0; frames < 100 && Engine->Time >= latest; ++frames) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Demo.h"
-#include "FixedStepShow.h"
-#include "ShowStepper.h"
+#include "FrameDriver.h"
+#include "HeadlessShow.h"
 #include "clock.h"
 #include "qorEngine.h"
 
@@ -22,9 +22,9 @@ namespace {
 constexpr uint32_t Target = 64000;
 constexpr uint32_t PlayedTo = 100000;  // past the ring's feedback into scene 6
 
-std::vector<D3DCOLOR> FrameAt(TShowStepper& steps, uint32_t time) {
-  EXPECT_TRUE(steps.FastForwardTo(time));
-  EXPECT_TRUE(steps.NextFrame());
+std::vector<D3DCOLOR> FrameAt(TFrameDriver& driver, uint32_t time) {
+  EXPECT_TRUE(PlayFastForward(driver, time));
+  EXPECT_TRUE(driver.Step());
   std::vector<D3DCOLOR> pixels;
   UINT width = 0, height = 0;
   EXPECT_EQ(Engine->D3D->Device->ReadBackBuffer(pixels, &width, &height), D3D_OK);
@@ -32,18 +32,16 @@ std::vector<D3DCOLOR> FrameAt(TShowStepper& steps, uint32_t time) {
 }
 
 TEST(RewindGl, ARewoundShowDrawsThePictureItDrewTheFirstTime) {
-  TFixedStepShow show(320, 240, 60);
-  // Frames of our own on a clock of our own, so they count from 0 again.
-  const auto clock = std::make_shared<ManualTimeSource>();
-  UseTimeSource(clock);
-  Engine->ResyncClock();
-  auto steps = std::make_unique<TShowStepper>(clock, 60, 0);
-  const std::vector<D3DCOLOR> first = FrameAt(*steps, Target);
-  ASSERT_TRUE(steps->FastForwardTo(PlayedTo));
+  THeadlessShow show(320, 240);
+  show.Load();
+  TFrameDriver driver(60);
+  driver.FollowGrid();
+  const std::vector<D3DCOLOR> first = FrameAt(driver, Target);
+  ASSERT_TRUE(PlayFastForward(driver, PlayedTo));
 
   RewindShow();
-  steps = std::make_unique<TShowStepper>(clock, 60, 0);
-  const std::vector<D3DCOLOR> again = FrameAt(*steps, Target);
+  driver.ShowRewound();
+  const std::vector<D3DCOLOR> again = FrameAt(driver, Target);
 
   ASSERT_EQ(first.size(), again.size());
   size_t differing = 0, lit = 0;

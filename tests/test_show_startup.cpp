@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "LiveShow.h"
 #include "qorGlobals.h"
 #include "show_fixture.h"
 

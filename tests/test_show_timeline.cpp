@@ -54,7 +54,7 @@ TEST_F(TimelineTest, WholeShowFollowsTheTimeline) {
       first = false;
       opened.push_back(CurrentScene);
       SCOPED_TRACE(testing::Message() << "scene " << CurrentScene);
-      EXPECT_EQ(SceneStartTime, CurrentScene == 1 ? 0u : SceneTiming(CurrentScene).Start);
+      EXPECT_EQ(SceneStartTime, CurrentScene == 1 ? 0u : TimelineRow(CurrentScene).Start);
       EXPECT_EQ(PostEffect, SceneEnds[CurrentScene - 1].PostEffect);
     }
     if (FrameCounter == countedBefore) {
@@ -68,7 +68,7 @@ TEST_F(TimelineTest, WholeShowFollowsTheTimeline) {
   EXPECT_EQ(opened, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
   ASSERT_EQ(handOverTimes.size(), 7u);
   for (int32_t scene = 1; scene <= 7; ++scene) {
-    const TSceneTiming& timing = SceneTiming(scene);
+    const TTimelineRow& timing = TimelineRow(scene);
     const uint32_t elapsed = handOverTimes[scene - 1] - timing.Start;
     EXPECT_GE(elapsed, timing.Length) << "scene " << scene;
     EXPECT_LT(elapsed, timing.Length + Step) << "scene " << scene;

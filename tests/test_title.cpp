@@ -10,6 +10,7 @@
 #include "qorGlobals.h"
 #include "sGlobals.h"
 #include "sPart5.h"
+#include "ShowTimeline.h"
 #include "spine_fixture.h"
 
 namespace {
@@ -24,6 +25,7 @@ class TitleTest : public RecordingEngineTest {
     ResetSharedState();
     TitlePulseTime = SparkleSpawnTime = 0;
     MakeEngine();
+    UseTimeline(ShowTimeline);
     CreateTitleScene();
   }
 

@@ -10,6 +10,7 @@
 #include "sGlobals.h"
 #include "sPart3.h"
 #include "sTextures.h"
+#include "ShowTimeline.h"
 #include "spine_fixture.h"
 
 namespace {
@@ -25,6 +26,7 @@ class TowerTest : public RecordingEngineTest {
     ResetSharedState();
     PostProcessEnabled = true;
     MakeEngine();
+    UseTimeline(ShowTimeline);
     // Distinct stand-ins for the greetings, so a panel's picture can be told apart.
     for (TTextureSlot& greet : GreetTextures)
       Engine->D3D->Device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, greet);

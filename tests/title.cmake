@@ -1,6 +1,6 @@
 # The title scene (scene 2) on the recording backend.
 if(TARGET ferrolith_title)
-  ferrolith_test(test_title SOURCES test_title.cpp LIBS ferrolith_title)
+  ferrolith_test(test_title SOURCES test_title.cpp LIBS ferrolith_title ferrolith_show)
 endif()
 
 # Frames of scene 2 captured by the show itself on the GL backend.

@@ -1,6 +1,6 @@
 # Scene 7, the turning tower, on the recording backend.
 if(TARGET ferrolith_tower)
-  ferrolith_test(test_tower SOURCES test_tower.cpp LIBS ferrolith_tower)
+  ferrolith_test(test_tower SOURCES test_tower.cpp LIBS ferrolith_tower ferrolith_show)
 endif()
 
 # Frames of scene 7 captured by the show itself on the GL backend.

@@ -98,6 +98,12 @@ HWND CreateWindow(const std::string& className, const std::string& caption, DWOR
 
 std::string LastWindowError() { return LastError; }
 
+void PreferHeadlessDrivers() {
+  // A hint of normal priority gives way to the environment variable of the same name.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+}
+
 void ShowWindow(HWND window, int /*command: every show is a normal show here*/) {
   if (FindLiveWindow(window)) SDL_ShowWindow(window);
 }

@@ -86,6 +86,11 @@ struct WNDCLASSEX {
 // False when the name is empty, the procedure missing or the name taken.
 bool RegisterClassEx(const WNDCLASSEX& windowClass);
 
+// For programs that play without a screen: SDL's offscreen video and silent
+// audio, unless the environment names drivers of its own. Takes effect for
+// the windows and sound made afterwards.
+void PreferHeadlessDrivers();
+
 // Brings up SDL's video (and the SIGINT/SIGTERM close request) on first use
 // and makes a window of the class that presents OpenGL; the procedure gets
 // WM_CREATE before this returns. The window stays hidden until ShowWindow

@@ -10,7 +10,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "FixedStepShow.h"
+#include "FrameDriver.h"
+#include "HeadlessShow.h"
 #include "gl_program_list.h"
 #include "qorEngine.h"
 #include "recording_device.h"
@@ -58,13 +59,16 @@ int main(int argc, char** argv) {
   SelectGraphicsBackend(GraphicsBackend::Recording);
   TProgramCollector collector;
   try {
-    TFixedStepShow show(ListWidth, ListHeight, ListFps);
+    THeadlessShow show(ListWidth, ListHeight);
+    show.Load();
+    TFrameDriver driver(ListFps);
+    driver.FollowGrid();
     auto device = std::dynamic_pointer_cast<RecordingDevice>(Engine->D3D->Device);
     if (!device) throw std::runtime_error("the recording backend did not come up");
     do {
       for (const RecordedDraw& draw : device->Draws()) collector.Add(draw);
       device->ClearLog();
-    } while (show.NextFrame());
+    } while (driver.Step());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "program-list: %s\n", error.what());
     return 1;

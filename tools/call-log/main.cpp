@@ -11,7 +11,8 @@
 #include <string>
 
 #include "CallDigest.h"
-#include "FixedStepShow.h"
+#include "FrameDriver.h"
+#include "HeadlessShow.h"
 #include "qorEngine.h"
 #include "recording_device.h"
 
@@ -39,7 +40,10 @@ int main(int argc, char** argv) {
   SelectGraphicsBackend(GraphicsBackend::Recording);
   TCallDigest digest;
   try {
-    TFixedStepShow show(LogWidth, LogHeight, static_cast<uint32_t>(fps));
+    THeadlessShow show(LogWidth, LogHeight);
+    show.Load();
+    TFrameDriver driver(static_cast<uint32_t>(fps));
+    driver.FollowGrid();
     auto device = std::dynamic_pointer_cast<RecordingDevice>(Engine->D3D->Device);
     if (!device) throw std::runtime_error("the recording backend did not come up");
     const auto takeFrame = [&](const std::string& Frame, const std::string& Time) {
@@ -47,7 +51,7 @@ int main(int argc, char** argv) {
       device->ClearLog();
     };
     takeFrame("load", "-");
-    while (show.NextFrame()) takeFrame(std::to_string(show.FrameIndex()), std::to_string(Engine->Time));
+    while (driver.Step()) takeFrame(std::to_string(driver.FrameIndex()), std::to_string(Engine->Time));
     takeFrame("close", "-");
   } catch (const std::exception& error) {
     std::fprintf(stderr, "show-call-log: %s\n", error.what());

@@ -1,0 +1,146 @@
+// Benchmark.cpp: timing the frames and reporting them.
+#include "Benchmark.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <map>
+
+#include "FrameDriver.h"
+#include "HeadlessShow.h"
+#include "ProcessMemory.h"
+#include "qorEngine.h"
+#include "sGlobals.h"
+#include "sSequencer.h"
+
+namespace {
+constexpr uint32_t BenchmarkFps = 60;
+constexpr double KbPerMb = 1024.0;
+
+using Clock = std::chrono::steady_clock;
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double ProcessCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+std::string Printf(const char* format, auto... values) {
+  char line[512];
+  std::snprintf(line, sizeof line, format, values...);
+  return line;
+}
+}  // namespace
+
+TSceneFrameStats SummariseFrameTimes(int32_t Scene, const std::vector<TFrameSample>& Frames) {
+  TSceneFrameStats stats;
+  stats.Scene = Scene;
+  stats.Frames = Frames.size();
+  if (Frames.empty()) return stats;
+  std::vector<double> wall;
+  double wallSum = 0, cpuSum = 0;
+  for (const TFrameSample& frame : Frames) {
+    wall.push_back(frame.WallMs);
+    wallSum += frame.WallMs;
+    cpuSum += frame.CpuMs;
+  }
+  std::sort(wall.begin(), wall.end());
+  const size_t n = wall.size();
+  stats.MeanMs = wallSum / static_cast<double>(n);
+  stats.MedianMs = n % 2 ? wall[n / 2] : (wall[n / 2 - 1] + wall[n / 2]) / 2;
+  const size_t rank = static_cast<size_t>(std::ceil(0.99 * static_cast<double>(n)));
+  stats.P99Ms = wall[std::max<size_t>(rank, 1) - 1];
+  stats.WorstMs = wall.back();
+  stats.Fps = stats.MeanMs > 0 ? 1000.0 / stats.MeanMs : 0;
+  stats.CpuMeanMs = cpuSum / static_cast<double>(n);
+  return stats;
+}
+
+std::string FormatBenchmarkText(const TBenchmarkReport& Report) {
+  std::string text = Printf("load: %.0f ms\nframes: %llu at %dx%d\n", Report.LoadMs,
+                            static_cast<unsigned long long>(Report.Frames), Report.Width, Report.Height);
+  text += Printf("memory: peak %.1f MB, %.1f MB above the empty window (%.1f MB)\n", Report.PeakMemoryMb,
+                 Report.PeakMemoryMb - Report.WindowMemoryMb, Report.WindowMemoryMb);
+  text += Printf("programs built after loading: %u\n", Report.ProgramsBuiltAfterLoading);
+  if (Report.FastForward.Target > 0) text += DescribeFastForward(Report.FastForward) + "\n";
+  text += "scene  frames   mean ms  median ms   p99 ms  worst ms      fps   cpu ms\n";
+  for (const TSceneFrameStats& s : Report.Scenes)
+    text += Printf("%5d  %6llu  %8.2f  %9.2f  %7.2f  %8.2f  %7.1f  %7.2f\n", s.Scene,
+                   static_cast<unsigned long long>(s.Frames), s.MeanMs, s.MedianMs, s.P99Ms, s.WorstMs, s.Fps,
+                   s.CpuMeanMs);
+  return text;
+}
+
+std::string FormatBenchmarkJson(const TBenchmarkReport& Report) {
+  std::string json = Printf(
+      "{\"load_ms\": %.1f, \"frames\": %llu, \"size\": \"%dx%d\", \"peak_memory_mb\": %.1f, "
+      "\"window_memory_mb\": %.1f, \"memory_above_window_mb\": %.1f, \"programs_built_after_loading\": %u, "
+      "\"fast_forward\": {\"to_ms\": %u, \"ms\": %.1f, \"unseen_frames\": %llu, \"unseen_ms\": %.1f, "
+      "\"history_frames\": %llu, \"history_ms\": %.1f, \"drawn_frames\": %llu, \"drawn_ms\": %.1f}, \"scenes\": [",
+      Report.LoadMs, static_cast<unsigned long long>(Report.Frames), Report.Width, Report.Height,
+      Report.PeakMemoryMb, Report.WindowMemoryMb, Report.PeakMemoryMb - Report.WindowMemoryMb,
+      Report.ProgramsBuiltAfterLoading, Report.FastForward.Target, Report.FastForward.TotalMs(),
+      static_cast<unsigned long long>(Report.FastForward.UnseenFrames), Report.FastForward.UnseenMs,
+      static_cast<unsigned long long>(Report.FastForward.HistoryFrames), Report.FastForward.HistoryMs,
+      static_cast<unsigned long long>(Report.FastForward.DrawnFrames), Report.FastForward.DrawnMs);
+  for (size_t i = 0; i < Report.Scenes.size(); ++i) {
+    const TSceneFrameStats& s = Report.Scenes[i];
+    json += Printf("%s{\"scene\": %d, \"frames\": %llu, \"mean_ms\": %.3f, \"median_ms\": %.3f, \"p99_ms\": %.3f, "
+                   "\"worst_ms\": %.3f, \"fps\": %.1f, \"cpu_mean_ms\": %.3f}",
+                   i ? ", " : "", s.Scene, static_cast<unsigned long long>(s.Frames), s.MeanMs, s.MedianMs, s.P99Ms,
+                   s.WorstMs, s.Fps, s.CpuMeanMs);
+  }
+  return json + "]}\n";
+}
+
+int RunBenchmark(const TShowOptions& Options) {
+  TBenchmarkReport report;
+  report.Width = Options.Width;
+  report.Height = Options.Height;
+  uint32_t from = Options.From;
+  std::optional<uint32_t> to = Options.To;
+  if (Options.Scene) {
+    // One scene is the range of its timeline entry.
+    const TTimelineRow& timing = TimelineRow(Options.Scene);
+    from = timing.Start;
+    to = timing.Start + timing.Length;
+  }
+  std::map<int32_t, std::vector<TFrameSample>> frames;
+  {
+    const Clock::time_point loadStart = Clock::now();
+    THeadlessShow show(Options.Width, Options.Height);
+    // What the window, the GL context and the back buffer cost before
+    // anything was loaded.
+    report.WindowMemoryMb = static_cast<double>(ResidentKb()) / KbPerMb;
+    show.Load();
+    report.LoadMs = MsSince(loadStart);
+    const UINT programsBuiltByLoading = Engine->D3D->Device->GetBuiltProgramCount();
+    TFrameDriver driver(BenchmarkFps);
+    driver.FollowGrid();
+    if (from > 0 && !PlayFastForward(driver, from)) {
+      std::fprintf(stderr, "ferrolith: the show ended before demo time %u ms\n", from);
+      return 1;
+    }
+    report.FastForward = driver.LastFastForward();
+    while (!to || driver.NextFrameTime() < *to) {
+      const Clock::time_point frameStart = Clock::now();
+      const double cpuStart = ProcessCpuMs();
+      if (!driver.Step()) break;
+      // The hand-over frame counts for the scene that ends in it.
+      frames[CurrentScene].push_back({MsSince(frameStart), ProcessCpuMs() - cpuStart});
+      ++report.Frames;
+    }
+    report.ProgramsBuiltAfterLoading = Engine->D3D->Device->GetBuiltProgramCount() - programsBuiltByLoading;
+    report.PeakMemoryMb = static_cast<double>(PeakResidentKb()) / KbPerMb;
+  }
+  for (const auto& [scene, samples] : frames)
+    if (Options.Scene == 0 || scene == Options.Scene) report.Scenes.push_back(SummariseFrameTimes(scene, samples));
+  const std::string text = Options.Json ? FormatBenchmarkJson(report) : FormatBenchmarkText(report);
+  std::fputs(text.c_str(), stdout);
+  return 0;
+}

@@ -1,0 +1,46 @@
+// Benchmark: the whole show (or a range of it, or one scene) offscreen on a
+// fixed 60 Hz step, rendered as fast as the machine can, with per-scene
+// frame-time statistics, the load time, what the fast-forward to the range
+// cost, the memory peak and the programs built after loading.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ShowOptions.h"
+#include "FrameDriver.h"
+
+struct TFrameSample {
+  double WallMs = 0;  // the frame's elapsed time
+  double CpuMs = 0;   // CPU time of every thread of the process during it (the rasteriser's too)
+};
+
+struct TSceneFrameStats {
+  int32_t Scene = 0;
+  uint64_t Frames = 0;
+  double MeanMs = 0, MedianMs = 0, P99Ms = 0, WorstMs = 0, Fps = 0;
+  // Mean CPU time per frame: on a busy machine the steadier figure, since
+  // it leaves out the time other processes had the cores.
+  double CpuMeanMs = 0;
+};
+
+// Statistics of one scene's frames; P99 by nearest rank.
+TSceneFrameStats SummariseFrameTimes(int32_t Scene, const std::vector<TFrameSample>& Frames);
+
+struct TBenchmarkReport {
+  double LoadMs = 0;  // start to the first frame, without the music's settling pause
+  uint64_t Frames = 0;
+  int32_t Width = 0, Height = 0;
+  double PeakMemoryMb = 0;    // the process's resident high-water mark
+  double WindowMemoryMb = 0;  // resident with only the window, context and back buffer
+  uint32_t ProgramsBuiltAfterLoading = 0;
+  TFastForwardFigures FastForward;  // to the range's start; all 0 for a range from 0
+  std::vector<TSceneFrameStats> Scenes;
+};
+
+std::string FormatBenchmarkText(const TBenchmarkReport& Report);
+std::string FormatBenchmarkJson(const TBenchmarkReport& Report);
+
+// The process exit code.
+int RunBenchmark(const TShowOptions& Options);

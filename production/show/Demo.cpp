@@ -1,0 +1,181 @@
+// Demo.cpp: start-up, loading order and release order of the show.
+#include "Demo.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include "clock.h"
+#include "qorEngine.h"
+#include "qorGlobals.h"
+#include "qorParticle.h"
+#include "sGlobals.h"
+#include "ScopeExit.h"
+#include "ShowTimeline.h"
+#include "sTextures.h"
+#include "window.h"
+
+namespace fs = std::filesystem;
+
+std::unique_ptr<TqorBassPlayer> MusicPlayer;
+uint32_t MusicChannel = 0;
+
+namespace {
+constexpr const char* ArchiveFile = "Ferrolith.qrs";
+constexpr const char* MusicFile = "Ferrolith.ogg";
+constexpr const char* ProgramListFile = "Ferrolith.programs";
+constexpr float NearPlane = 0.1f, FarPlane = 50.0f;
+constexpr float FieldOfView = D3DX_PI / 4;
+// Gives the sound output time to fill its buffer before the clock starts.
+constexpr uint32_t MusicSettleMs = 1000;
+
+void CloseArchive() {
+  if (Resource) Resource->Close();
+  TqorResource::FreeItem(ResourceItem);
+  Resource.reset();
+}
+
+void LoadFromArchive() {
+  Resource = std::make_unique<TqorResource>();
+  TScopeExit archive(CloseArchive);
+  // A wrong signature is no reason to stop: every lookup then finds
+  // nothing and the show runs with empty slots.
+  Resource->Open(RequireShowFile(ArchiveFile));
+  CreatePostTarget();
+  LoadTextures();
+  CreateBoardScenes();
+  CreateTitleScene();
+  CreateMachineRoom();
+  CreateCubeScene();
+  CreateRingScene();
+  CreateTowerScene();
+  LoadShaders();
+  BuildShowPrograms(ShowFilePath(ProgramListFile));
+}
+
+void SetShowProjection() {
+  TqorD3D& d3d = *Engine->D3D;
+  d3d.SetProjection(static_cast<float>(d3d.Width) / static_cast<float>(d3d.Height), NearPlane, FarPlane, FieldOfView);
+}
+
+void LoadShowContent() {
+  LoadFromArchive();
+  SetShowProjection();
+}
+
+// Everything loading made, in the order the scene units free it.
+void ReleaseShowContent() {
+  FreeBoardScenes();
+  FreeTitleScene();
+  FreeMachineRoom();
+  FreeCubeScene();
+  FreeRingScene();
+  FreeTowerScene();
+  ReleaseTextures();
+  FreeShaders();
+  // The post target's texture belongs to the device, so it goes first.
+  PostTarget.reset();
+}
+
+void LoadMusic() {
+  MusicPlayer = std::make_unique<TqorBassPlayer>();
+  // No sound card or a file it cannot decode leaves the show silent; a
+  // missing file is a broken installation and stops start-up.
+  MusicPlayer->LoadMusic(MusicChannel, RequireShowFile(MusicFile));
+  MusicPlayer->SetVolume(100);
+  Sleep(MusicSettleMs);
+}
+}  // namespace
+
+std::vector<std::string> ShowFileFolders() {
+  std::vector<fs::path> candidates;
+  std::error_code error;
+  const fs::path executable = fs::read_symlink("/proc/self/exe", error);
+  if (!error) {
+    candidates.push_back(executable.parent_path());
+    candidates.push_back((executable.parent_path() / FERROLITH_DATA_FROM_BIN).lexically_normal());
+    // Installed the way Debian installs games: the program in /usr/games,
+    // its files in /usr/share/games/ferrolith.
+    candidates.push_back((executable.parent_path() / "../share/games/ferrolith").lexically_normal());
+  }
+  const fs::path here = fs::current_path(error);
+  if (!error) candidates.push_back(here);
+  std::vector<std::string> folders;
+  for (const fs::path& folder : candidates)
+    if (std::find(folders.begin(), folders.end(), folder.string()) == folders.end()) folders.push_back(folder.string());
+  return folders;
+}
+
+std::string ShowFilePath(const std::string& Name) {
+  for (const std::string& folder : ShowFileFolders()) {
+    std::error_code error;
+    const fs::path candidate = fs::path(folder) / Name;
+    if (fs::exists(candidate, error)) return candidate.string();
+  }
+  return Name;
+}
+
+std::string RequireShowFile(const std::string& Name) {
+  const std::string path = ShowFilePath(Name);
+  std::error_code error;
+  if (fs::exists(path, error)) return path;
+  std::string places;
+  for (const std::string& folder : ShowFileFolders()) places += "\n  " + folder;
+  throw std::runtime_error("\"" + Name + "\" is missing. It is looked for in:" + places);
+}
+
+void CreateShowEngine(int32_t Width, int32_t Height, int32_t Refresh, bool FullScreenMode, bool WaitForSync) {
+  UseTimeline(ShowTimeline);
+  const TTimelineRow& first = ShowTimeline[0];
+  Engine = std::make_unique<TqorEngine>(nullptr, Width, Height, Refresh, true, "Ferrolith", first.Update, first.Render,
+                                        FullScreenMode, true, true, false, WaitForSync, true, 0, 0);
+}
+
+void PresentBlackFrame() {
+  IDirect3DDevice9& device = *Engine->D3D->Device;
+  device.Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0xFF, 0, 0, 0), 1.0f, 0);
+  device.Present();
+}
+
+void HideCursorIfFullScreen() {
+  if (Engine->FullScreen) Engine->ShowCursor(false);
+}
+
+void LoadAll(TMusicMode Music) {
+  LoadShow(Music);
+  StartMusicAndClock(0);
+}
+
+void LoadShow(TMusicMode Music) {
+  SetCursor(LoadCursor(IDC_WAIT));
+  {
+    TScopeExit cursor([] { SetCursor(LoadCursor(IDC_ARROW)); });
+    LoadShowContent();
+    if (Music == TMusicMode::Play) LoadMusic();
+  }
+  HideCursorIfFullScreen();
+}
+
+void StartMusicAndClock(uint32_t At) {
+  if (MusicPlayer) {
+    if (At > 0) MusicPlayer->SetPosition(MusicChannel, MusicPlayer->Seconds2Bytes(MusicChannel, At / 1000.0));
+    MusicPlayer->Play(MusicChannel, false);
+  }
+  Engine->ResyncClock();
+}
+
+void RewindShow() {
+  ReleaseShowContent();
+  ResetSharedState();
+  if (!Engine->StartOver(ShowTimeline[0].Update, ShowTimeline[0].Render))
+    throw std::runtime_error("the graphics device cannot be reset to play the show again from its start");
+  SetRandomSeed(0);
+  ParticleClock = 0;
+  LoadShowContent();
+}
+
+void ReleaseAll() {
+  ReleaseShowContent();
+  Engine.reset();
+  MusicPlayer.reset();
+}
