@@ -2,9 +2,9 @@
 // name exactly the options the parser takes, and the same switches.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,13 +18,25 @@ std::string ReadText(const char* path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The first group of every match of Pattern in Text.
-std::set<std::string> Matches(const std::string& text, const char* pattern) {
+// Every word that stands right after `before`, is made of one or more
+// characters that `belongs` accepts, and is followed by `after`. (A hand-written scan: GCC's
+// std::regex trips -Wmaybe-uninitialized in the sanitizer build.)
+std::set<std::string> WordsBetween(const std::string& text, const std::string& before, int (*belongs)(int),
+                                   const std::string& after) {
   std::set<std::string> found;
-  const std::regex expression(pattern);
-  for (auto match = std::sregex_iterator(text.begin(), text.end(), expression); match != std::sregex_iterator(); ++match)
-    found.insert((*match)[1].str());
+  for (size_t at = text.find(before); at != std::string::npos; at = text.find(before, at + 1)) {
+    size_t end = at + before.size();
+    while (end < text.size() && belongs(static_cast<unsigned char>(text[end]))) ++end;
+    const size_t start = at + before.size();
+    if (end > start && text.compare(end, after.size(), after) == 0) found.insert(text.substr(start, end - start));
+  }
   return found;
+}
+
+std::set<std::string> WithPrefix(const std::string& prefix, const std::set<std::string>& words) {
+  std::set<std::string> prefixed;
+  for (const std::string& word : words) prefixed.insert(prefix + word);
+  return prefixed;
 }
 
 // Text from the line that starts Heading up to the next heading.
@@ -41,22 +53,20 @@ TEST(ManPage, NamesExactlyTheOptionsOfTheParserAsHelpDoes) {
   ASSERT_FALSE(parser.empty()) << "cannot read " << FERROLITH_OPTION_PARSER;
   ASSERT_FALSE(page.empty()) << "cannot read " << FERROLITH_MAN_PAGE;
   // The parser compares each argument with its options' names.
-  const std::set<std::string> options = Matches(parser, R"re(argument == "(--[a-z]+)")re");
+  const std::set<std::string> options = WithPrefix("--", WordsBetween(parser, "argument == \"--", islower, "\""));
   ASSERT_GE(options.size(), 10u);
   for (const std::string& option : options)
     EXPECT_EQ(ParseShowOptions({option}).Error.find("unknown option"), std::string::npos) << option;
-  EXPECT_EQ(Matches(ShowUsage({}), R"((--[a-z]+))"), options);
+  EXPECT_EQ(WithPrefix("--", WordsBetween(ShowUsage({}), "--", islower, "")), options);
   // roff writes each minus sign of an option as \-.
-  std::set<std::string> inPage;
-  for (const std::string& option : Matches(page, R"(\\-\\-([a-z]+))")) inPage.insert("--" + option);
-  EXPECT_EQ(inPage, options);
+  EXPECT_EQ(WithPrefix("--", WordsBetween(page, R"(\-\-)", islower, "")), options);
 }
 
 TEST(ManPage, NamesTheSwitchesHelpNames) {
   const std::string page = ReadText(FERROLITH_MAN_PAGE);
-  const std::set<std::string> inHelp = Matches(ShowUsage({}), R"(\n  ([A-Z]+) )");
+  const std::set<std::string> inHelp = WordsBetween(ShowUsage({}), "\n  ", isupper, " ");
   EXPECT_EQ(inHelp, (std::set<std::string>{"DEBUG", "NOVSYNC", "SHOWFPS"}));
-  EXPECT_EQ(Matches(Section(page, ".SH SWITCHES"), R"(\n\.TP\n\.B ([A-Z]+)\n)"), inHelp);
+  EXPECT_EQ(WordsBetween(Section(page, ".SH SWITCHES"), "\n.TP\n.B ", isupper, "\n"), inHelp);
 }
 
 }  // namespace
