@@ -44,9 +44,9 @@ HRESULT CreateGlDevice(std::shared_ptr<GlContext> context, D3DPRESENT_PARAMETERS
   return D3D_OK;
 }
 
-GlDevice::GlDevice(std::shared_ptr<GlContext> context) : context_(std::move(context)) {
+GlDevice::GlDevice(std::shared_ptr<GlContext> context) : context_(std::move(context)), programs_(context_) {
   glGenVertexArrays(1, &vertexArray_);
-  glBindVertexArray(vertexArray_);
+  Cache().BindVertexArray(vertexArray_);
   // Flat shading takes the first vertex's colour, as Direct3D does.
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   glEnable(GL_PROGRAM_POINT_SIZE);
@@ -54,8 +54,7 @@ GlDevice::GlDevice(std::shared_ptr<GlContext> context) : context_(std::move(cont
   glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glActiveTexture(GL_TEXTURE0);
-  stream_ = std::make_unique<GlStreamBuffer>();
+  stream_ = std::make_unique<GlStreamBuffer>(context_);
 
   // A stage without a texture reads opaque white.
   GlTexture::Create(context_, 1, 1, 1, 0, D3DFMT_A8R8G8B8, whiteTexture_);
@@ -69,19 +68,17 @@ GlDevice::GlDevice(std::shared_ptr<GlContext> context) : context_(std::move(cont
 GlDevice::~GlDevice() {
   glDeleteSync(lastFrameDone_);
   ReleaseBackBuffer();
-  glDeleteVertexArrays(1, &vertexArray_);
+  Cache().DeleteVertexArray(vertexArray_);
 }
 
 void GlDevice::ReleaseBackBuffer() {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteFramebuffers(1, &backFramebuffer_);
-  glDeleteRenderbuffers(1, &backColour_);
-  glDeleteRenderbuffers(1, &depthBuffer_);
+  if (backFramebuffer_) Cache().DeleteFramebuffer(backFramebuffer_);
+  if (backColour_) Cache().DeleteRenderbuffer(backColour_);
+  if (depthBuffer_) Cache().DeleteRenderbuffer(depthBuffer_);
   backFramebuffer_ = backColour_ = depthBuffer_ = 0;
   depthAttachment_ = GL_NONE;
   logicalStencil_ = false;
   depthWidth_ = depthHeight_ = 0;
-  targetBound_ = false;
 }
 
 HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
@@ -108,14 +105,14 @@ HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
   // want the window's exact format on both sides.
   const GlDepthFormat* store = depth && windowCanHoldBackBuffer_ ? FindDepthFormat(D3DFMT_D24S8) : depth;
   glGenFramebuffers(1, &backFramebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
+  Cache().BindFramebuffer(backFramebuffer_);
   glGenRenderbuffers(1, &backColour_);
-  glBindRenderbuffer(GL_RENDERBUFFER, backColour_);
+  Cache().BindRenderbuffer(backColour_);
   glRenderbufferStorage(GL_RENDERBUFFER, BackBufferStore(params->BackBufferFormat), width, height);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColour_);
   if (depth) {
     glGenRenderbuffers(1, &depthBuffer_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
+    Cache().BindRenderbuffer(depthBuffer_);
     glRenderbufferStorage(GL_RENDERBUFFER, store->InternalFormat, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, store->Attachment, GL_RENDERBUFFER, depthBuffer_);
     depthAttachment_ = store->Attachment;
@@ -151,10 +148,10 @@ HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
   presented_ = false;
   targetWidth_ = targetHeight_ = 0;
   ChooseBackBufferHome();
-  stateCache_.Forget();
-  boundVertices_ = {};
-  boundTexture_.reset();
-  currentProgram_ = 0;
+  // A device that starts over trusts nothing GL was left with.
+  Cache().Forget();
+  Cache().BindVertexArray(vertexArray_);
+  stageTexture_.reset();
   StampAll();
   return D3D_OK;
 }
@@ -185,7 +182,6 @@ void GlDevice::ChooseBackBufferHome() {
   SDL_GL_GetDrawableSize(context_->Window(), &width, &height);
   windowIsBackBuffer_ = windowCanHoldBackBuffer_ && static_cast<UINT>(width) == params_.BackBufferWidth &&
                         static_cast<UINT>(height) == params_.BackBufferHeight;
-  targetBound_ = false;
 }
 
 HRESULT GlDevice::Present() {
@@ -203,10 +199,10 @@ HRESULT GlDevice::Present() {
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(context_->Window(), &width, &height);
     const GLint w = static_cast<GLint>(params_.BackBufferWidth), h = static_cast<GLint>(params_.BackBufferHeight);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    Cache().BindReadFramebuffer(backFramebuffer_);
+    Cache().BindDrawFramebuffer(0);
     // The blit's colour writes obey the colour mask.
-    stateCache_.ApplyForClear();
+    Cache().ApplyForClear();
     glBlitFramebuffer(0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                       (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
   }
@@ -245,12 +241,11 @@ bool GlDevice::ReplacesDepthBuffer(GLbitfield mask) const {
 
 void GlDevice::CopyDepth(DepthStore from, DepthStore to) {
   const GLint w = static_cast<GLint>(depthWidth_), h = static_cast<GLint>(depthHeight_);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, StoreFramebuffer(from));
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, StoreFramebuffer(to));
-  stateCache_.ApplyForClear();
+  Cache().BindReadFramebuffer(StoreFramebuffer(from));
+  Cache().BindDrawFramebuffer(StoreFramebuffer(to));
+  Cache().ApplyForClear();
   // The window stores its bottom row first, the renderbuffer its top row.
   glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
-  targetBound_ = false;
 }
 
 void GlDevice::UseClipOrigin(GLenum origin) {
@@ -263,15 +258,14 @@ void GlDevice::UseClipOrigin(GLenum origin) {
 }
 
 void GlDevice::BindTarget() {
-  if (targetBound_) return;
   const D3DSURFACE_DESC& desc = target_->Desc();
   const bool toWindow = TargetDepthStore() == DepthStore::Window;
   if (target_->Texture()) {
     // The shared depth renderbuffer serves every target it is large enough for.
     const bool depthFits = depthBuffer_ && desc.Width <= depthWidth_ && desc.Height <= depthHeight_;
-    target_->Texture()->Framebuffer(depthFits ? depthBuffer_ : 0, depthAttachment_);
+    target_->Texture()->BindFramebuffer(depthFits ? depthBuffer_ : 0, depthAttachment_);
   } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, toWindow ? 0 : backFramebuffer_);
+    Cache().BindFramebuffer(toWindow ? 0 : backFramebuffer_);
   }
   // Targets of our own store their top row first, as GL's lower side; the
   // window shows its lower side at the bottom, so the picture is turned
@@ -283,7 +277,6 @@ void GlDevice::BindTarget() {
     glViewport(0, 0, static_cast<GLsizei>(targetWidth_), static_cast<GLsizei>(targetHeight_));
     Stamp(UniformGroup::Target);
   }
-  targetBound_ = true;
   if (!toWindow) return;
   presented_ = false;
   if (windowNeedsClear_) ClearWindow();
@@ -292,9 +285,9 @@ void GlDevice::BindTarget() {
 void GlDevice::ClearWindow() {
   // The swap left the window undefined; black is what a letterboxed frame
   // shows wherever it draws nothing (the bars above all).
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  Cache().BindFramebuffer(0);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  stateCache_.ApplyForClear();
+  Cache().ApplyForClear();
   glClear(GL_COLOR_BUFFER_BIT);
   windowNeedsClear_ = false;
 }
@@ -323,7 +316,7 @@ void GlDevice::PrepareDepth() {
   if (!pendingDepthClear_.Mask) return;
   glClearDepth(pendingDepthClear_.Depth);
   glClearStencil(pendingDepthClear_.Stencil);
-  stateCache_.ApplyForClear();
+  Cache().ApplyForClear();
   glClear(pendingDepthClear_.Mask);
   pendingDepthClear_ = {};
 }
@@ -362,7 +355,7 @@ HRESULT GlDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR co
   if (mask & GL_DEPTH_BUFFER_BIT) glClearDepth(std::clamp(z, 0.0f, 1.0f));
   if (mask & GL_STENCIL_BUFFER_BIT) glClearStencil(static_cast<GLint>(stencil));
   if (!mask) return D3D_OK;
-  stateCache_.ApplyForClear();
+  Cache().ApplyForClear();
   if (count == 0) {
     glClear(mask);
     return D3D_OK;
@@ -466,10 +459,7 @@ HRESULT GlDevice::SetRenderTarget(DWORD index, const std::shared_ptr<IDirect3DSu
   const bool isBackBuffer = !glSurface->Texture();
   if (isBackBuffer ? glSurface != backBufferSurface_ : !glSurface->Texture()->IsRenderTarget())
     return D3DERR_INVALIDCALL;
-  if (glSurface != target_) {
-    target_ = std::move(glSurface);
-    targetBound_ = false;
-  }
+  target_ = std::move(glSurface);
   return D3D_OK;
 }
 
@@ -520,11 +510,11 @@ HRESULT GlDevice::ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UIN
   const UINT w = params_.BackBufferWidth, h = params_.BackBufferHeight;
   pixels.assign(size_t{w} * h, 0);
   if (windowIsBackBuffer_) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    Cache().BindReadFramebuffer(0);
     // After a swap the finished frame is the front buffer.
     glReadBuffer(presented_ ? GL_FRONT : static_cast<GLenum>(context_->WindowFormat().DrawBuffer));
   } else {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
+    Cache().BindReadFramebuffer(backFramebuffer_);
   }
   // BGRA words are A8R8G8B8.
   glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
@@ -534,7 +524,6 @@ HRESULT GlDevice::ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UIN
     for (UINT top = 0, bottom = h; top + 1 < bottom; ++top, --bottom)
       std::swap_ranges(pixels.begin() + ptrdiff_t{top} * w, pixels.begin() + ptrdiff_t{top + 1} * w,
                        pixels.begin() + ptrdiff_t{bottom - 1} * w);
-  targetBound_ = false;
   if (width) *width = w;
   if (height) *height = h;
   return D3D_OK;

@@ -81,21 +81,12 @@ class GlDevice final : public D3D9DeviceBase {
   HRESULT ApplyPresentParameters(D3DPRESENT_PARAMETERS* params);
 
  private:
-  struct BoundVertices {
-    GLuint Buffer = 0;
-    GLintptr Base = 0;
-    GLsizei Stride = 0;
-    DWORD Fvf = 0;
-    UINT TexCoordSet = 0;
-    bool PerInstance = false;
-    friend bool operator==(const BoundVertices&, const BoundVertices&) = default;
-  };
-
   // Direct3D's one depth buffer lives in one of two stores: the window's
   // own planes while the back buffer is the window, or a renderbuffer that
   // render-target textures (and a back buffer of its own) attach.
   enum class DepthStore : uint8_t { Window, Shared };
 
+  GlStateCache& Cache() { return context_->Cache(); }
   void Stamp(UniformGroup group) { versions_[static_cast<size_t>(group)] = ++versionClock_; }
   void StampAll();
   void ReleaseBackBuffer();
@@ -107,6 +98,7 @@ class GlDevice final : public D3D9DeviceBase {
   // A clear with this mask leaves nothing of the depth buffer's old content.
   bool ReplacesDepthBuffer(GLbitfield mask) const;
   void CopyDepth(DepthStore from, DepthStore to);
+  // Binds the current target for drawing and clearing; cheap when bound.
   void BindTarget();
   void UseClipOrigin(GLenum origin);
   void ClearWindow();
@@ -146,7 +138,6 @@ class GlDevice final : public D3D9DeviceBase {
   GLenum clipOrigin_ = GL_LOWER_LEFT;
 
   std::shared_ptr<GlSurface> target_;
-  bool targetBound_ = false;
 
   // A clear of only the shared depth buffer waits for the next target that
   // draws with it: done there, it joins that target's pass instead of
@@ -160,15 +151,12 @@ class GlDevice final : public D3D9DeviceBase {
   UINT targetWidth_ = 0, targetHeight_ = 0;
 
   GlProgramCache programs_;
-  GLuint currentProgram_ = 0;
   UniformVersions versions_{};
   uint64_t versionClock_ = 0;
-  GlStateCache stateCache_;
   GLuint vertexArray_ = 0;
-  BoundVertices boundVertices_;
   std::unique_ptr<GlStreamBuffer> stream_;
   std::shared_ptr<GlTexture> whiteTexture_;
-  std::shared_ptr<GlTexture> boundTexture_;
+  std::shared_ptr<GlTexture> stageTexture_;  // what stage 0 samples
   // Every live pixel shader made here, so a program list can name them by
   // entry point.
   std::vector<std::weak_ptr<GlPixelShader>> pixelShaders_;

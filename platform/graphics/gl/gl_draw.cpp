@@ -30,13 +30,11 @@ UINT VertexCount(const PrimitiveRow& row, UINT primitives) {
 
 void GlDevice::BindTexture() {
   const auto& wanted = State_.Textures[0];
-  if (!boundTexture_ || wanted != std::static_pointer_cast<IDirect3DTexture9>(boundTexture_)) {
-    auto texture = std::dynamic_pointer_cast<GlTexture>(wanted);
-    if (!texture) texture = whiteTexture_;
-    if (texture != boundTexture_) glBindTexture(GL_TEXTURE_2D, texture->Name());
-    boundTexture_ = std::move(texture);
+  if (!stageTexture_ || wanted != std::static_pointer_cast<IDirect3DTexture9>(stageTexture_)) {
+    stageTexture_ = std::dynamic_pointer_cast<GlTexture>(wanted);
+    if (!stageTexture_) stageTexture_ = whiteTexture_;
   }
-  boundTexture_->ApplySampler(State_.SamplerStates[0]);
+  stageTexture_->BindForDrawing(State_.SamplerStates[0]);
 }
 
 ProgramKey GlDevice::ForThisDriver(ProgramKey key) const {
@@ -54,15 +52,12 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
 
   BindTarget();
   BindTexture();
-  const bool texelsOpaque = boundTexture_->IsOpaque();
+  const bool texelsOpaque = stageTexture_->IsOpaque();
   const ActiveLights lights = CollectActiveLights(State_);
   const ProgramKey key = ForThisDriver(MakeProgramKey(State_, lights, type, shader ? shader->Id() : 0, texelsOpaque));
   GlProgram& program = programs_.Find(key, shader.get());
   if (!program.Name) return D3DERR_INVALIDCALL;
-  if (program.Name != currentProgram_) {
-    glUseProgram(program.Name);
-    currentProgram_ = program.Name;
-  }
+  Cache().UseProgram(program.Name);
   const DrawContext context{State_, lights, targetWidth_, targetHeight_};
   UploadUniforms(program.Locations, context, versions_, program.Uploaded);
   GlRasterState raster = RasterStateFor(State_, SourceAlphaIsOne(key, State_, texelsOpaque));
@@ -77,17 +72,13 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
     raster.Cull = false;
     raster.PolygonMode = GL_FILL;
   }
-  stateCache_.Apply(raster);
+  Cache().Apply(raster);
 
   // A quad per point reads its point as an instance attribute: the first
   // point's bytes are where the attributes start.
   const GLintptr start = key.PointQuads ? base + GLintptr{firstVertex} * stride : base;
-  const BoundVertices vertices{buffer, start, static_cast<GLsizei>(stride), State_.FVF,
-                               State_.StageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, key.PointQuads != 0};
-  if (!(vertices == boundVertices_)) {
-    PointAttributes(layout, buffer, start, static_cast<GLsizei>(stride), vertices.TexCoordSet, vertices.PerInstance);
-    boundVertices_ = vertices;
-  }
+  Cache().PointVertices({buffer, start, static_cast<GLsizei>(stride), State_.FVF,
+                         State_.StageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, key.PointQuads != 0});
   const auto count = static_cast<GLsizei>(VertexCount(*primitive, primitiveCount));
   if (key.PointQuads)
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
