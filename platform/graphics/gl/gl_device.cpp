@@ -7,31 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "d3dx_math.h"
 #include "gl_formats.h"
 #include "gl_program_list.h"
-
-namespace {
-
-// A back buffer of its own is stored top row first, like every target;
-// present stores it the other way up into the window.
-constexpr GLenum BackBufferStore(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 ? GL_RGBA8 : GL_RGB8; }
-
-bool Is24BitDepth(const GlDepthFormat& depth) {
-  return depth.InternalFormat == GL_DEPTH24_STENCIL8 || depth.InternalFormat == GL_DEPTH_COMPONENT24;
-}
-
-// The window holds the back buffer only where nothing can tell the
-// difference: eight-bit colour planes whose alpha reads 1 as an alpha-less
-// store's does, the same 24-bit depth steps, and stencil planes for depth
-// to move between the window and the shared renderbuffer.
-bool WindowCanHold(const GlWindowFormat& window, D3DFORMAT backBufferFormat, const GlDepthFormat* depth) {
-  if (!window.ClipControl || BackBufferStore(backBufferFormat) != GL_RGB8) return false;
-  if (window.Red != 8 || window.Green != 8 || window.Blue != 8 || window.Alpha != 0) return false;
-  return !depth || (Is24BitDepth(*depth) && window.Depth == 24 && window.Stencil == 8);
-}
-
-}  // namespace
 
 HRESULT CreateGlDevice(std::shared_ptr<GlContext> context, D3DPRESENT_PARAMETERS* params,
                        std::shared_ptr<IDirect3DDevice9>& device) {
@@ -44,7 +21,8 @@ HRESULT CreateGlDevice(std::shared_ptr<GlContext> context, D3DPRESENT_PARAMETERS
   return D3D_OK;
 }
 
-GlDevice::GlDevice(std::shared_ptr<GlContext> context) : context_(std::move(context)), programs_(context_) {
+GlDevice::GlDevice(std::shared_ptr<GlContext> context)
+    : context_(std::move(context)), targets_(context_), programs_(context_) {
   glGenVertexArrays(1, &vertexArray_);
   Cache().BindVertexArray(vertexArray_);
   // Flat shading takes the first vertex's colour, as Direct3D does.
@@ -65,21 +43,7 @@ GlDevice::GlDevice(std::shared_ptr<GlContext> context) : context_(std::move(cont
   }
 }
 
-GlDevice::~GlDevice() {
-  glDeleteSync(lastFrameDone_);
-  ReleaseBackBuffer();
-  Cache().DeleteVertexArray(vertexArray_);
-}
-
-void GlDevice::ReleaseBackBuffer() {
-  if (backFramebuffer_) Cache().DeleteFramebuffer(backFramebuffer_);
-  if (backColour_) Cache().DeleteRenderbuffer(backColour_);
-  if (depthBuffer_) Cache().DeleteRenderbuffer(depthBuffer_);
-  backFramebuffer_ = backColour_ = depthBuffer_ = 0;
-  depthAttachment_ = GL_NONE;
-  logicalStencil_ = false;
-  depthWidth_ = depthHeight_ = 0;
-}
+GlDevice::~GlDevice() { Cache().DeleteVertexArray(vertexArray_); }
 
 HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
   const GlDepthFormat* depth = nullptr;
@@ -94,40 +58,11 @@ HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
     if (params->BackBufferHeight == 0) params->BackBufferHeight = static_cast<UINT>(std::max(height, 1));
   }
   if (params->BackBufferFormat == D3DFMT_UNKNOWN) params->BackBufferFormat = D3DFMT_X8R8G8B8;
-  const GLsizei width = static_cast<GLsizei>(params->BackBufferWidth);
-  const GLsizei height = static_cast<GLsizei>(params->BackBufferHeight);
-  if (width > context_->Limits().MaxTextureSize || height > context_->Limits().MaxTextureSize)
-    return D3DERR_INVALIDCALL;
+  const auto largest = static_cast<UINT>(context_->Limits().MaxTextureSize);
+  if (params->BackBufferWidth > largest || params->BackBufferHeight > largest) return D3DERR_INVALIDCALL;
 
-  ReleaseBackBuffer();
-  windowCanHoldBackBuffer_ = WindowCanHold(context_->WindowFormat(), params->BackBufferFormat, depth);
-  // Depth moves between the window and the renderbuffer by blits, which
-  // want the window's exact format on both sides.
-  const GlDepthFormat* store = depth && windowCanHoldBackBuffer_ ? FindDepthFormat(D3DFMT_D24S8) : depth;
-  glGenFramebuffers(1, &backFramebuffer_);
-  Cache().BindFramebuffer(backFramebuffer_);
-  glGenRenderbuffers(1, &backColour_);
-  Cache().BindRenderbuffer(backColour_);
-  glRenderbufferStorage(GL_RENDERBUFFER, BackBufferStore(params->BackBufferFormat), width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColour_);
-  if (depth) {
-    glGenRenderbuffers(1, &depthBuffer_);
-    Cache().BindRenderbuffer(depthBuffer_);
-    glRenderbufferStorage(GL_RENDERBUFFER, store->InternalFormat, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, store->Attachment, GL_RENDERBUFFER, depthBuffer_);
-    depthAttachment_ = store->Attachment;
-    logicalStencil_ = depth->Attachment == GL_DEPTH_STENCIL_ATTACHMENT;
-    depthWidth_ = params->BackBufferWidth;
-    depthHeight_ = params->BackBufferHeight;
-  }
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    ReleaseBackBuffer();
-    return D3DERR_OUTOFVIDEOMEMORY;
-  }
-
-  // Vertical sync follows the presentation interval; a driver that cannot
-  // change it keeps its own.
-  SDL_GL_SetSwapInterval(params->PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+  const HRESULT allocated = targets_.Allocate(*params, depth);
+  if (FAILED(allocated)) return allocated;
 
   params_ = *params;
   D3DSURFACE_DESC desc{};
@@ -142,12 +77,7 @@ HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
 
   State_.SetDefaults(params->EnableAutoDepthStencil != FALSE);
   inScene_ = false;
-  pendingDepthClear_ = {};
-  depthHome_ = DepthStore::Shared;
-  windowNeedsClear_ = true;
-  presented_ = false;
   targetWidth_ = targetHeight_ = 0;
-  ChooseBackBufferHome();
   // A device that starts over trusts nothing GL was left with.
   Cache().Forget();
   Cache().BindVertexArray(vertexArray_);
@@ -177,148 +107,20 @@ HRESULT GlDevice::EndScene() {
   return D3D_OK;
 }
 
-void GlDevice::ChooseBackBufferHome() {
-  int width = 0, height = 0;
-  SDL_GL_GetDrawableSize(context_->Window(), &width, &height);
-  windowIsBackBuffer_ = windowCanHoldBackBuffer_ && static_cast<UINT>(width) == params_.BackBufferWidth &&
-                        static_cast<UINT>(height) == params_.BackBufferHeight;
-}
-
 HRESULT GlDevice::Present() {
   if (DiscardDraws_) return D3D_OK;
-  if (windowIsBackBuffer_) {
-    // A frame that never drew into the back buffer shows black rather than
-    // whatever the swap left behind.
-    if (windowNeedsClear_) ClearWindow();
-    // The window's depth planes do not outlive the swap; Direct3D's depth
-    // buffer does.
-    if (depthHome_ == DepthStore::Window && !ReplacesDepthBuffer(pendingDepthClear_.Mask))
-      CopyDepth(DepthStore::Window, DepthStore::Shared);
-    depthHome_ = DepthStore::Shared;
-  } else {
-    int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(context_->Window(), &width, &height);
-    const GLint w = static_cast<GLint>(params_.BackBufferWidth), h = static_cast<GLint>(params_.BackBufferHeight);
-    Cache().BindReadFramebuffer(backFramebuffer_);
-    Cache().BindDrawFramebuffer(0);
-    // The blit's colour writes obey the colour mask.
-    Cache().ApplyForClear();
-    glBlitFramebuffer(0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
-                      (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
-  }
-  SDL_GL_SwapWindow(context_->Window());
-  WaitForFrameBefore();
-  presented_ = true;
-  windowNeedsClear_ = true;
-  ChooseBackBufferHome();
+  targets_.Present();
   return D3D_OK;
 }
 
-// A swap into the window does not wait for the frame to be rasterised, so a
-// fast caller would queue frame after frame until the driver stalls it for
-// many at once. Like a display driver, let one frame be queued behind the one
-// being drawn, no more.
-void GlDevice::WaitForFrameBefore() {
-  if (lastFrameDone_) {
-    constexpr GLuint64 Forever = ~GLuint64{0};
-    glClientWaitSync(lastFrameDone_, GL_SYNC_FLUSH_COMMANDS_BIT, Forever);
-    glDeleteSync(lastFrameDone_);
-  }
-  lastFrameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-}
-
-bool GlDevice::TargetHasDepth() const {
-  return depthBuffer_ && targetWidth_ <= depthWidth_ && targetHeight_ <= depthHeight_;
-}
-
-GlDevice::DepthStore GlDevice::TargetDepthStore() const {
-  return !target_->Texture() && windowIsBackBuffer_ ? DepthStore::Window : DepthStore::Shared;
-}
-
-bool GlDevice::ReplacesDepthBuffer(GLbitfield mask) const {
-  return (mask & GL_DEPTH_BUFFER_BIT) && (!logicalStencil_ || (mask & GL_STENCIL_BUFFER_BIT));
-}
-
-void GlDevice::CopyDepth(DepthStore from, DepthStore to) {
-  const GLint w = static_cast<GLint>(depthWidth_), h = static_cast<GLint>(depthHeight_);
-  Cache().BindReadFramebuffer(StoreFramebuffer(from));
-  Cache().BindDrawFramebuffer(StoreFramebuffer(to));
-  Cache().ApplyForClear();
-  // The window stores its bottom row first, the renderbuffer its top row.
-  glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
-}
-
-void GlDevice::UseClipOrigin(GLenum origin) {
-  if (origin == clipOrigin_) return;
-  glClipControl(origin, GL_NEGATIVE_ONE_TO_ONE);
-  // Point sprites take their origin in window coordinates, which the clip
-  // origin does not turn: their top must follow the picture's.
-  glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, origin);
-  clipOrigin_ = origin;
-}
-
 void GlDevice::BindTarget() {
+  targets_.Bind(target_);
   const D3DSURFACE_DESC& desc = target_->Desc();
-  const bool toWindow = TargetDepthStore() == DepthStore::Window;
-  if (target_->Texture()) {
-    // The shared depth renderbuffer serves every target it is large enough for.
-    const bool depthFits = depthBuffer_ && desc.Width <= depthWidth_ && desc.Height <= depthHeight_;
-    target_->Texture()->BindFramebuffer(depthFits ? depthBuffer_ : 0, depthAttachment_);
-  } else {
-    Cache().BindFramebuffer(toWindow ? 0 : backFramebuffer_);
-  }
-  // Targets of our own store their top row first, as GL's lower side; the
-  // window shows its lower side at the bottom, so the picture is turned
-  // there. Drawing into a target of our own never needs the clip control.
-  UseClipOrigin(toWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT);
-  if (desc.Width != targetWidth_ || desc.Height != targetHeight_) {
-    targetWidth_ = desc.Width;
-    targetHeight_ = desc.Height;
-    glViewport(0, 0, static_cast<GLsizei>(targetWidth_), static_cast<GLsizei>(targetHeight_));
-    Stamp(UniformGroup::Target);
-  }
-  if (!toWindow) return;
-  presented_ = false;
-  if (windowNeedsClear_) ClearWindow();
-}
-
-void GlDevice::ClearWindow() {
-  // The swap left the window undefined; black is what a letterboxed frame
-  // shows wherever it draws nothing (the bars above all).
-  Cache().BindFramebuffer(0);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  Cache().ApplyForClear();
-  glClear(GL_COLOR_BUFFER_BIT);
-  windowNeedsClear_ = false;
-}
-
-void GlDevice::DeferDepthClear(DWORD flags, float z, DWORD stencil) {
-  DepthClear& pending = pendingDepthClear_;
-  if (flags & D3DCLEAR_ZBUFFER) {
-    pending.Depth = std::clamp(z, 0.0f, 1.0f);
-    pending.Mask |= GL_DEPTH_BUFFER_BIT;
-  }
-  if (flags & D3DCLEAR_STENCIL) {
-    pending.Stencil = static_cast<GLint>(stencil);
-    pending.Mask |= GL_STENCIL_BUFFER_BIT;
-  }
-}
-
-void GlDevice::PrepareDepth() {
-  const DepthStore here = TargetDepthStore();
-  if (here != depthHome_) {
-    if (!ReplacesDepthBuffer(pendingDepthClear_.Mask)) {
-      CopyDepth(depthHome_, here);
-      BindTarget();
-    }
-    depthHome_ = here;
-  }
-  if (!pendingDepthClear_.Mask) return;
-  glClearDepth(pendingDepthClear_.Depth);
-  glClearStencil(pendingDepthClear_.Stencil);
-  Cache().ApplyForClear();
-  glClear(pendingDepthClear_.Mask);
-  pendingDepthClear_ = {};
+  if (desc.Width == targetWidth_ && desc.Height == targetHeight_) return;
+  targetWidth_ = desc.Width;
+  targetHeight_ = desc.Height;
+  glViewport(0, 0, static_cast<GLsizei>(targetWidth_), static_cast<GLsizei>(targetHeight_));
+  Stamp(UniformGroup::Target);
 }
 
 HRESULT GlDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
@@ -327,53 +129,15 @@ HRESULT GlDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR co
   BindTarget();
   const GLbitfield depthMask = ((flags & D3DCLEAR_ZBUFFER) ? GL_DEPTH_BUFFER_BIT : 0) |
                                ((flags & D3DCLEAR_STENCIL) ? GL_STENCIL_BUFFER_BIT : 0);
-  if (depthMask && !TargetHasDepth()) return D3DERR_INVALIDCALL;
+  if (depthMask && !targets_.TargetHasDepth()) return D3DERR_INVALIDCALL;
   if (DiscardDraws_) {
     // A whole depth clear still counts, deferred as it costs nothing until
     // a draw needs depth: a draw made while the rest are discarded then
     // meets the depth buffer a drawn frame would give it.
-    if (depthMask && count == 0) DeferDepthClear(flags, z, stencil);
+    if (depthMask && count == 0) targets_.DeferDepthClear(flags, z, stencil);
     return D3D_OK;
   }
-  if (count == 0 && !(flags & D3DCLEAR_TARGET)) {
-    DeferDepthClear(flags, z, stencil);
-    return D3D_OK;
-  }
-  GLbitfield mask = depthMask;
-  if (depthMask && count == 0 && ReplacesDepthBuffer(depthMask | pendingDepthClear_.Mask)) {
-    // Nothing of the old depth content survives, so none is moved here
-    // first: the clear joins the deferred one that PrepareDepth does.
-    DeferDepthClear(flags, z, stencil);
-    mask = 0;
-  }
-  if (depthMask) PrepareDepth();
-  if (flags & D3DCLEAR_TARGET) {
-    const D3DXCOLOR c(color);
-    glClearColor(c.r, c.g, c.b, c.a);
-    mask |= GL_COLOR_BUFFER_BIT;
-  }
-  if (mask & GL_DEPTH_BUFFER_BIT) glClearDepth(std::clamp(z, 0.0f, 1.0f));
-  if (mask & GL_STENCIL_BUFFER_BIT) glClearStencil(static_cast<GLint>(stencil));
-  if (!mask) return D3D_OK;
-  Cache().ApplyForClear();
-  if (count == 0) {
-    glClear(mask);
-    return D3D_OK;
-  }
-  // Direct3D's rectangles count rows from the top: so does a target of our
-  // own, the window from the bottom.
-  const bool fromBottom = TargetDepthStore() == DepthStore::Window;
-  glEnable(GL_SCISSOR_TEST);
-  for (DWORD i = 0; i < count; ++i) {
-    const RECT& r = rects[i];
-    const int32_t left = std::max(r.left, 0), top = std::max(r.top, 0);
-    const int32_t right = std::min(r.right, static_cast<int32_t>(targetWidth_));
-    const int32_t bottom = std::min(r.bottom, static_cast<int32_t>(targetHeight_));
-    if (right <= left || bottom <= top) continue;
-    glScissor(left, fromBottom ? static_cast<int32_t>(targetHeight_) - bottom : top, right - left, bottom - top);
-    glClear(mask);
-  }
-  glDisable(GL_SCISSOR_TEST);
+  targets_.Clear(count, rects, flags, color, z, stencil);
   return D3D_OK;
 }
 
@@ -507,24 +271,8 @@ BOOL GlDevice::ShowCursor(BOOL show) {
 }
 
 HRESULT GlDevice::ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) {
-  const UINT w = params_.BackBufferWidth, h = params_.BackBufferHeight;
-  pixels.assign(size_t{w} * h, 0);
-  if (windowIsBackBuffer_) {
-    Cache().BindReadFramebuffer(0);
-    // After a swap the finished frame is the front buffer.
-    glReadBuffer(presented_ ? GL_FRONT : static_cast<GLenum>(context_->WindowFormat().DrawBuffer));
-  } else {
-    Cache().BindReadFramebuffer(backFramebuffer_);
-  }
-  // BGRA words are A8R8G8B8.
-  glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-               pixels.data());
-  // A store of our own is top row first already; the window bottom row first.
-  if (windowIsBackBuffer_)
-    for (UINT top = 0, bottom = h; top + 1 < bottom; ++top, --bottom)
-      std::swap_ranges(pixels.begin() + ptrdiff_t{top} * w, pixels.begin() + ptrdiff_t{top + 1} * w,
-                       pixels.begin() + ptrdiff_t{bottom - 1} * w);
-  if (width) *width = w;
-  if (height) *height = h;
+  targets_.ReadBack(pixels);
+  if (width) *width = params_.BackBufferWidth;
+  if (height) *height = params_.BackBufferHeight;
   return D3D_OK;
 }

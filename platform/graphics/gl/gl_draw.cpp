@@ -64,9 +64,9 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
   // Without Direct3D's depth buffer (or its stencil planes) nothing is
   // tested, as when GL has no such attachment: the window's own planes must
   // not take part.
-  if (!TargetHasDepth()) raster.DepthTest = false;
-  if (!TargetHasDepth() || !logicalStencil_) raster.Stencil = false;
-  if (raster.DepthTest || raster.Stencil) PrepareDepth();
+  if (!targets_.TargetHasDepth()) raster.DepthTest = false;
+  if (!targets_.TargetHasDepth() || !targets_.HasStencilPlanes()) raster.Stencil = false;
+  if (raster.DepthTest || raster.Stencil) targets_.PrepareDepth();
   if (key.PointQuads) {
     // A sprite faces the viewer and is filled whatever the cull and fill modes.
     raster.Cull = false;
