@@ -107,8 +107,7 @@ HRESULT GlDevice::EndScene() {
   return D3D_OK;
 }
 
-HRESULT GlDevice::Present() {
-  if (DiscardDraws_) return D3D_OK;
+HRESULT GlDevice::PerformPresent(HRESULT) {
   targets_.Present();
   return D3D_OK;
 }
@@ -123,22 +122,24 @@ void GlDevice::BindTarget() {
   Stamp(UniformGroup::Target);
 }
 
-HRESULT GlDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+HRESULT GlDevice::CheckClear(DWORD count, const RECT* rects, DWORD flags) {
   const DWORD known = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
   if (flags == 0 || (flags & ~known) || (count && !rects)) return D3DERR_INVALIDCALL;
+  const bool depth = (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0;
+  return depth && !targets_.HasDepthFor(target_->Desc()) ? D3DERR_INVALIDCALL : D3D_OK;
+}
+
+HRESULT GlDevice::PerformClear(HRESULT checked, DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
+                               DWORD stencil) {
+  if (FAILED(checked)) return checked;
   BindTarget();
-  const GLbitfield depthMask = ((flags & D3DCLEAR_ZBUFFER) ? GL_DEPTH_BUFFER_BIT : 0) |
-                               ((flags & D3DCLEAR_STENCIL) ? GL_STENCIL_BUFFER_BIT : 0);
-  if (depthMask && !targets_.TargetHasDepth()) return D3DERR_INVALIDCALL;
-  if (DiscardDraws_) {
-    // A whole depth clear still counts, deferred as it costs nothing until
-    // a draw needs depth: a draw made while the rest are discarded then
-    // meets the depth buffer a drawn frame would give it.
-    if (depthMask && count == 0) targets_.DeferDepthClear(flags, z, stencil);
-    return D3D_OK;
-  }
   targets_.Clear(count, rects, flags, color, z, stencil);
   return D3D_OK;
+}
+
+void GlDevice::KeepDiscardedClear(DWORD count, DWORD flags, float z, DWORD stencil) {
+  // A whole depth clear costs nothing until a draw needs depth.
+  if (count == 0) targets_.DeferDepthClear(flags, z, stencil);
 }
 
 HRESULT GlDevice::GetDeviceCaps(D3DCAPS9* caps) {

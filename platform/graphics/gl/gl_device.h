@@ -40,8 +40,6 @@ class GlDevice final : public D3D9DeviceBase {
   HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
   HRESULT BeginScene() override;
   HRESULT EndScene() override;
-  HRESULT Present() override;
-  HRESULT Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
   HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
 
   // State changes that stamp uniform groups.
@@ -63,8 +61,6 @@ class GlDevice final : public D3D9DeviceBase {
                         std::shared_ptr<IDirect3DSurface9>& surface) override;
   HRESULT CreatePixelShader(const PixelShaderCode& code, std::shared_ptr<IDirect3DPixelShader9>& shader) override;
 
-  // Drawing.
-  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
   HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
 
   BOOL ShowCursor(BOOL show) override;
@@ -77,12 +73,27 @@ class GlDevice final : public D3D9DeviceBase {
   HRESULT ApplyPresentParameters(D3DPRESENT_PARAMETERS* params);
 
  private:
+  HRESULT CheckPresent() override { return D3D_OK; }
+  HRESULT PerformPresent(HRESULT checked) override;
+  HRESULT CheckClear(DWORD count, const RECT* rects, DWORD flags) override;
+  HRESULT PerformClear(HRESULT checked, DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
+                       DWORD stencil) override;
+  void KeepDiscardedClear(DWORD count, DWORD flags, float z, DWORD stencil) override;
+  HRESULT CheckDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+  HRESULT PerformDrawPrimitive(HRESULT checked, D3DPRIMITIVETYPE type, UINT startVertex,
+                               UINT primitiveCount) override;
+  HRESULT CheckDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
+  HRESULT PerformDrawPrimitiveUP(HRESULT checked, D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                                 UINT stride) override;
+
   GlStateCache& Cache() { return context_->Cache(); }
   void Stamp(UniformGroup group) { versions_[static_cast<size_t>(group)] = ++versionClock_; }
   void StampAll();
   // Binds the current target for drawing and clearing, with a viewport of its size.
   void BindTarget();
   void BindTexture();
+  // Bytes per vertex of stream 0: as set, or the vertex format's size.
+  UINT StreamStride() const;
   // The key as this driver draws it: points become quads where GL's points
   // fall short of the device's largest sprite.
   ProgramKey ForThisDriver(ProgramKey key) const;

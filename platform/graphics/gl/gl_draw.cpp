@@ -87,27 +87,41 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
   return D3D_OK;
 }
 
-HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+UINT GlDevice::StreamStride() const {
+  return State_.Stream.Stride ? State_.Stream.Stride : LayoutOfFvf(State_.FVF).Size;
+}
+
+HRESULT GlDevice::CheckDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   const PrimitiveRow* primitive = FindPrimitive(type);
   auto buffer = std::dynamic_pointer_cast<GlVertexBuffer>(State_.Stream.Buffer);
   if (!inScene_ || !primitive || !buffer || primitiveCount == 0) return D3DERR_INVALIDCALL;
-  const UINT stride = State_.Stream.Stride ? State_.Stream.Stride : LayoutOfFvf(State_.FVF).Size;
+  const UINT stride = StreamStride();
   // Reading past the buffer's end is refused rather than left to the driver.
   const uint64_t end = State_.Stream.Offset + (uint64_t{startVertex} + VertexCount(*primitive, primitiveCount)) * stride;
-  if (stride == 0 || end > buffer->GetLength()) return D3DERR_INVALIDCALL;
-  if (DiscardDraws_) return D3D_OK;
-  return Draw(type, primitiveCount, buffer->Name(), State_.Stream.Offset, stride, static_cast<GLint>(startVertex));
+  return stride == 0 || end > buffer->GetLength() ? D3DERR_INVALIDCALL : D3D_OK;
+}
+
+HRESULT GlDevice::PerformDrawPrimitive(HRESULT checked, D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+  if (FAILED(checked)) return checked;
+  const auto& buffer = static_cast<const GlVertexBuffer&>(*State_.Stream.Buffer);
+  return Draw(type, primitiveCount, buffer.Name(), State_.Stream.Offset, StreamStride(), static_cast<GLint>(startVertex));
+}
+
+HRESULT GlDevice::CheckDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
+  const bool drawable = inScene_ && FindPrimitive(type) && vertices && stride != 0 && primitiveCount != 0;
+  return drawable ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT GlDevice::PerformDrawPrimitiveUP(HRESULT checked, D3DPRIMITIVETYPE type, UINT primitiveCount,
+                                         const void* vertices, UINT stride) {
+  if (FAILED(checked)) return checked;
+  const GLint first = stream_->Append(vertices, VertexCount(*FindPrimitive(type), primitiveCount), stride);
+  return Draw(type, primitiveCount, stream_->Name(), 0, stride, first);
 }
 
 HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
-  const PrimitiveRow* primitive = FindPrimitive(type);
-  if (!inScene_ || !primitive || !vertices || stride == 0 || primitiveCount == 0) return D3DERR_INVALIDCALL;
-  if (DiscardDraws_) {
-    State_.Stream = {};
-    return D3D_OK;
-  }
-  const GLint first = stream_->Append(vertices, VertexCount(*primitive, primitiveCount), stride);
-  // As on Direct3D, drawing from user memory unbinds stream 0.
-  State_.Stream = {};
-  return Draw(type, primitiveCount, stream_->Name(), 0, stride, first);
+  const HRESULT result = D3D9DeviceBase::DrawPrimitiveUP(type, primitiveCount, vertices, stride);
+  // As on Direct3D, drawing from user memory unbinds stream 0, drawn or discarded.
+  if (SUCCEEDED(result)) State_.Stream = {};
+  return result;
 }
