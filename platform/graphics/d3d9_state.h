@@ -57,9 +57,19 @@ DWORD FloatBits(float value);
 float BitsFloat(DWORD bits);
 
 // Stores and returns every piece of fixed-function state; out-of-range
-// indices are D3DERR_INVALIDCALL, as on Direct3D.
+// indices are D3DERR_INVALIDCALL, as on Direct3D. The calls that touch
+// pixels (Present, Clear, the draws) are made here in two halves, so the
+// discard switch is honoured in one place: the backend's Check half says
+// what the call returns and touches nothing; its Perform half does the
+// call's work, handed that result (a refusal included), and is left out
+// while draws are discarded.
 class D3D9DeviceBase : public IDirect3DDevice9 {
  public:
+  HRESULT Present() final;
+  HRESULT Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) final;
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) final;
+  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
+
   HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
   HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
   HRESULT SetLight(DWORD index, const D3DLIGHT9* light) override;
@@ -89,6 +99,26 @@ class D3D9DeviceBase : public IDirect3DDevice9 {
   const D3D9StateBlock& State() const { return State_; }
 
  protected:
+  virtual HRESULT CheckPresent() = 0;
+  virtual HRESULT PerformPresent(HRESULT checked) = 0;
+  virtual HRESULT CheckClear(DWORD count, const RECT* rects, DWORD flags) = 0;
+  virtual HRESULT PerformClear(HRESULT checked, DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
+                               DWORD stencil) = 0;
+  // What a discarded clear that passed its check still leaves behind: by
+  // default nothing; a backend that makes depth clears when a draw needs
+  // them keeps them, so a draw made while the rest are discarded meets the
+  // depth buffer a drawn frame would give it.
+  virtual void KeepDiscardedClear(DWORD /*count*/, DWORD /*flags*/, float /*z*/, DWORD /*stencil*/) {}
+  virtual HRESULT CheckDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) = 0;
+  virtual HRESULT PerformDrawPrimitive(HRESULT checked, D3DPRIMITIVETYPE type, UINT startVertex,
+                                       UINT primitiveCount) = 0;
+  virtual HRESULT CheckDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                                       UINT stride) = 0;
+  virtual HRESULT PerformDrawPrimitiveUP(HRESULT checked, D3DPRIMITIVETYPE type, UINT primitiveCount,
+                                         const void* vertices, UINT stride) = 0;
+
   D3D9StateBlock State_;
-  bool DiscardDraws_ = false;  // backends test it in Clear, the draws and Present
+
+ private:
+  bool DiscardDraws_ = false;
 };

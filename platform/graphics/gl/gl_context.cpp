@@ -53,9 +53,9 @@ GLint WindowAttachmentBits(GLenum attachment, GLenum bits) {
   return value;
 }
 
+// A fresh context has the window's framebuffer bound.
 GlWindowFormat ReadWindowFormat() {
   GlWindowFormat format;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   GLint drawBuffer = GL_BACK;
   glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
   format.DrawBuffer = static_cast<unsigned>(drawBuffer);

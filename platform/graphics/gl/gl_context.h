@@ -1,11 +1,13 @@
 // gl_context.h: the SDL video subsystem reference and the OpenGL 3.3 core
-// context a device draws with. Every GL resource holds the context it was
-// made in, so GL names are always deleted while their context still exists.
+// context a device draws with, with the cache of its bindings. Every GL
+// resource holds the context it was made in, so GL names are always deleted
+// while their context still exists.
 #pragma once
 
 #include <memory>
 
 #include "d3d9_types.h"
+#include "gl_state_cache.h"
 
 // Lights the generated vertex programs take at once, as on Direct3D 9 parts.
 constexpr DWORD MaxGlLights = 8;
@@ -50,6 +52,9 @@ class GlContext {
   SDL_Window* Window() const { return window_; }
   const GlLimits& Limits() const { return limits_; }
   const GlWindowFormat& WindowFormat() const { return windowFormat_; }
+  // What this context has bound: the device and every resource made in it
+  // bind through here.
+  GlStateCache& Cache() { return cache_; }
 
  private:
   GlContext(std::shared_ptr<SdlVideo> video, SDL_Window* window, void* context, GlLimits limits,
@@ -60,6 +65,7 @@ class GlContext {
   void* context_;
   GlLimits limits_;
   GlWindowFormat windowFormat_;
+  GlStateCache cache_;
 };
 
 // Limits of the GL the backend would get, from a throwaway hidden window and

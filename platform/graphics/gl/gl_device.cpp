@@ -7,31 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "d3dx_math.h"
 #include "gl_formats.h"
 #include "gl_program_list.h"
-
-namespace {
-
-// A back buffer of its own is stored top row first, like every target;
-// present stores it the other way up into the window.
-constexpr GLenum BackBufferStore(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 ? GL_RGBA8 : GL_RGB8; }
-
-bool Is24BitDepth(const GlDepthFormat& depth) {
-  return depth.InternalFormat == GL_DEPTH24_STENCIL8 || depth.InternalFormat == GL_DEPTH_COMPONENT24;
-}
-
-// The window holds the back buffer only where nothing can tell the
-// difference: eight-bit colour planes whose alpha reads 1 as an alpha-less
-// store's does, the same 24-bit depth steps, and stencil planes for depth
-// to move between the window and the shared renderbuffer.
-bool WindowCanHold(const GlWindowFormat& window, D3DFORMAT backBufferFormat, const GlDepthFormat* depth) {
-  if (!window.ClipControl || BackBufferStore(backBufferFormat) != GL_RGB8) return false;
-  if (window.Red != 8 || window.Green != 8 || window.Blue != 8 || window.Alpha != 0) return false;
-  return !depth || (Is24BitDepth(*depth) && window.Depth == 24 && window.Stencil == 8);
-}
-
-}  // namespace
 
 HRESULT CreateGlDevice(std::shared_ptr<GlContext> context, D3DPRESENT_PARAMETERS* params,
                        std::shared_ptr<IDirect3DDevice9>& device) {
@@ -44,9 +21,10 @@ HRESULT CreateGlDevice(std::shared_ptr<GlContext> context, D3DPRESENT_PARAMETERS
   return D3D_OK;
 }
 
-GlDevice::GlDevice(std::shared_ptr<GlContext> context) : context_(std::move(context)) {
+GlDevice::GlDevice(std::shared_ptr<GlContext> context)
+    : context_(std::move(context)), targets_(context_), programs_(context_) {
   glGenVertexArrays(1, &vertexArray_);
-  glBindVertexArray(vertexArray_);
+  Cache().BindVertexArray(vertexArray_);
   // Flat shading takes the first vertex's colour, as Direct3D does.
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   glEnable(GL_PROGRAM_POINT_SIZE);
@@ -54,8 +32,7 @@ GlDevice::GlDevice(std::shared_ptr<GlContext> context) : context_(std::move(cont
   glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glActiveTexture(GL_TEXTURE0);
-  stream_ = std::make_unique<GlStreamBuffer>();
+  stream_ = std::make_unique<GlStreamBuffer>(context_);
 
   // A stage without a texture reads opaque white.
   GlTexture::Create(context_, 1, 1, 1, 0, D3DFMT_A8R8G8B8, whiteTexture_);
@@ -66,23 +43,7 @@ GlDevice::GlDevice(std::shared_ptr<GlContext> context) : context_(std::move(cont
   }
 }
 
-GlDevice::~GlDevice() {
-  glDeleteSync(lastFrameDone_);
-  ReleaseBackBuffer();
-  glDeleteVertexArrays(1, &vertexArray_);
-}
-
-void GlDevice::ReleaseBackBuffer() {
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteFramebuffers(1, &backFramebuffer_);
-  glDeleteRenderbuffers(1, &backColour_);
-  glDeleteRenderbuffers(1, &depthBuffer_);
-  backFramebuffer_ = backColour_ = depthBuffer_ = 0;
-  depthAttachment_ = GL_NONE;
-  logicalStencil_ = false;
-  depthWidth_ = depthHeight_ = 0;
-  targetBound_ = false;
-}
+GlDevice::~GlDevice() { Cache().DeleteVertexArray(vertexArray_); }
 
 HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
   const GlDepthFormat* depth = nullptr;
@@ -97,40 +58,11 @@ HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
     if (params->BackBufferHeight == 0) params->BackBufferHeight = static_cast<UINT>(std::max(height, 1));
   }
   if (params->BackBufferFormat == D3DFMT_UNKNOWN) params->BackBufferFormat = D3DFMT_X8R8G8B8;
-  const GLsizei width = static_cast<GLsizei>(params->BackBufferWidth);
-  const GLsizei height = static_cast<GLsizei>(params->BackBufferHeight);
-  if (width > context_->Limits().MaxTextureSize || height > context_->Limits().MaxTextureSize)
-    return D3DERR_INVALIDCALL;
+  const auto largest = static_cast<UINT>(context_->Limits().MaxTextureSize);
+  if (params->BackBufferWidth > largest || params->BackBufferHeight > largest) return D3DERR_INVALIDCALL;
 
-  ReleaseBackBuffer();
-  windowCanHoldBackBuffer_ = WindowCanHold(context_->WindowFormat(), params->BackBufferFormat, depth);
-  // Depth moves between the window and the renderbuffer by blits, which
-  // want the window's exact format on both sides.
-  const GlDepthFormat* store = depth && windowCanHoldBackBuffer_ ? FindDepthFormat(D3DFMT_D24S8) : depth;
-  glGenFramebuffers(1, &backFramebuffer_);
-  glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
-  glGenRenderbuffers(1, &backColour_);
-  glBindRenderbuffer(GL_RENDERBUFFER, backColour_);
-  glRenderbufferStorage(GL_RENDERBUFFER, BackBufferStore(params->BackBufferFormat), width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColour_);
-  if (depth) {
-    glGenRenderbuffers(1, &depthBuffer_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_);
-    glRenderbufferStorage(GL_RENDERBUFFER, store->InternalFormat, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, store->Attachment, GL_RENDERBUFFER, depthBuffer_);
-    depthAttachment_ = store->Attachment;
-    logicalStencil_ = depth->Attachment == GL_DEPTH_STENCIL_ATTACHMENT;
-    depthWidth_ = params->BackBufferWidth;
-    depthHeight_ = params->BackBufferHeight;
-  }
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    ReleaseBackBuffer();
-    return D3DERR_OUTOFVIDEOMEMORY;
-  }
-
-  // Vertical sync follows the presentation interval; a driver that cannot
-  // change it keeps its own.
-  SDL_GL_SetSwapInterval(params->PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+  const HRESULT allocated = targets_.Allocate(*params, depth);
+  if (FAILED(allocated)) return allocated;
 
   params_ = *params;
   D3DSURFACE_DESC desc{};
@@ -145,16 +77,11 @@ HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
 
   State_.SetDefaults(params->EnableAutoDepthStencil != FALSE);
   inScene_ = false;
-  pendingDepthClear_ = {};
-  depthHome_ = DepthStore::Shared;
-  windowNeedsClear_ = true;
-  presented_ = false;
   targetWidth_ = targetHeight_ = 0;
-  ChooseBackBufferHome();
-  stateCache_.Forget();
-  boundVertices_ = {};
-  boundTexture_.reset();
-  currentProgram_ = 0;
+  // A device that starts over trusts nothing GL was left with.
+  Cache().Forget();
+  Cache().BindVertexArray(vertexArray_);
+  stageTexture_.reset();
   StampAll();
   return D3D_OK;
 }
@@ -180,208 +107,39 @@ HRESULT GlDevice::EndScene() {
   return D3D_OK;
 }
 
-void GlDevice::ChooseBackBufferHome() {
-  int width = 0, height = 0;
-  SDL_GL_GetDrawableSize(context_->Window(), &width, &height);
-  windowIsBackBuffer_ = windowCanHoldBackBuffer_ && static_cast<UINT>(width) == params_.BackBufferWidth &&
-                        static_cast<UINT>(height) == params_.BackBufferHeight;
-  targetBound_ = false;
-}
-
-HRESULT GlDevice::Present() {
-  if (DiscardDraws_) return D3D_OK;
-  if (windowIsBackBuffer_) {
-    // A frame that never drew into the back buffer shows black rather than
-    // whatever the swap left behind.
-    if (windowNeedsClear_) ClearWindow();
-    // The window's depth planes do not outlive the swap; Direct3D's depth
-    // buffer does.
-    if (depthHome_ == DepthStore::Window && !ReplacesDepthBuffer(pendingDepthClear_.Mask))
-      CopyDepth(DepthStore::Window, DepthStore::Shared);
-    depthHome_ = DepthStore::Shared;
-  } else {
-    int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(context_->Window(), &width, &height);
-    const GLint w = static_cast<GLint>(params_.BackBufferWidth), h = static_cast<GLint>(params_.BackBufferHeight);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // The blit's colour writes obey the colour mask.
-    stateCache_.ApplyForClear();
-    glBlitFramebuffer(0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
-                      (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
-  }
-  SDL_GL_SwapWindow(context_->Window());
-  WaitForFrameBefore();
-  presented_ = true;
-  windowNeedsClear_ = true;
-  ChooseBackBufferHome();
+HRESULT GlDevice::PerformPresent(HRESULT) {
+  targets_.Present();
   return D3D_OK;
-}
-
-// A swap into the window does not wait for the frame to be rasterised, so a
-// fast caller would queue frame after frame until the driver stalls it for
-// many at once. Like a display driver, let one frame be queued behind the one
-// being drawn, no more.
-void GlDevice::WaitForFrameBefore() {
-  if (lastFrameDone_) {
-    constexpr GLuint64 Forever = ~GLuint64{0};
-    glClientWaitSync(lastFrameDone_, GL_SYNC_FLUSH_COMMANDS_BIT, Forever);
-    glDeleteSync(lastFrameDone_);
-  }
-  lastFrameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-}
-
-bool GlDevice::TargetHasDepth() const {
-  return depthBuffer_ && targetWidth_ <= depthWidth_ && targetHeight_ <= depthHeight_;
-}
-
-GlDevice::DepthStore GlDevice::TargetDepthStore() const {
-  return !target_->Texture() && windowIsBackBuffer_ ? DepthStore::Window : DepthStore::Shared;
-}
-
-bool GlDevice::ReplacesDepthBuffer(GLbitfield mask) const {
-  return (mask & GL_DEPTH_BUFFER_BIT) && (!logicalStencil_ || (mask & GL_STENCIL_BUFFER_BIT));
-}
-
-void GlDevice::CopyDepth(DepthStore from, DepthStore to) {
-  const GLint w = static_cast<GLint>(depthWidth_), h = static_cast<GLint>(depthHeight_);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, StoreFramebuffer(from));
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, StoreFramebuffer(to));
-  stateCache_.ApplyForClear();
-  // The window stores its bottom row first, the renderbuffer its top row.
-  glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
-  targetBound_ = false;
-}
-
-void GlDevice::UseClipOrigin(GLenum origin) {
-  if (origin == clipOrigin_) return;
-  glClipControl(origin, GL_NEGATIVE_ONE_TO_ONE);
-  // Point sprites take their origin in window coordinates, which the clip
-  // origin does not turn: their top must follow the picture's.
-  glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, origin);
-  clipOrigin_ = origin;
 }
 
 void GlDevice::BindTarget() {
-  if (targetBound_) return;
+  targets_.Bind(target_);
   const D3DSURFACE_DESC& desc = target_->Desc();
-  const bool toWindow = TargetDepthStore() == DepthStore::Window;
-  if (target_->Texture()) {
-    // The shared depth renderbuffer serves every target it is large enough for.
-    const bool depthFits = depthBuffer_ && desc.Width <= depthWidth_ && desc.Height <= depthHeight_;
-    target_->Texture()->Framebuffer(depthFits ? depthBuffer_ : 0, depthAttachment_);
-  } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, toWindow ? 0 : backFramebuffer_);
-  }
-  // Targets of our own store their top row first, as GL's lower side; the
-  // window shows its lower side at the bottom, so the picture is turned
-  // there. Drawing into a target of our own never needs the clip control.
-  UseClipOrigin(toWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT);
-  if (desc.Width != targetWidth_ || desc.Height != targetHeight_) {
-    targetWidth_ = desc.Width;
-    targetHeight_ = desc.Height;
-    glViewport(0, 0, static_cast<GLsizei>(targetWidth_), static_cast<GLsizei>(targetHeight_));
-    Stamp(UniformGroup::Target);
-  }
-  targetBound_ = true;
-  if (!toWindow) return;
-  presented_ = false;
-  if (windowNeedsClear_) ClearWindow();
+  if (desc.Width == targetWidth_ && desc.Height == targetHeight_) return;
+  targetWidth_ = desc.Width;
+  targetHeight_ = desc.Height;
+  glViewport(0, 0, static_cast<GLsizei>(targetWidth_), static_cast<GLsizei>(targetHeight_));
+  Stamp(UniformGroup::Target);
 }
 
-void GlDevice::ClearWindow() {
-  // The swap left the window undefined; black is what a letterboxed frame
-  // shows wherever it draws nothing (the bars above all).
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  stateCache_.ApplyForClear();
-  glClear(GL_COLOR_BUFFER_BIT);
-  windowNeedsClear_ = false;
-}
-
-void GlDevice::DeferDepthClear(DWORD flags, float z, DWORD stencil) {
-  DepthClear& pending = pendingDepthClear_;
-  if (flags & D3DCLEAR_ZBUFFER) {
-    pending.Depth = std::clamp(z, 0.0f, 1.0f);
-    pending.Mask |= GL_DEPTH_BUFFER_BIT;
-  }
-  if (flags & D3DCLEAR_STENCIL) {
-    pending.Stencil = static_cast<GLint>(stencil);
-    pending.Mask |= GL_STENCIL_BUFFER_BIT;
-  }
-}
-
-void GlDevice::PrepareDepth() {
-  const DepthStore here = TargetDepthStore();
-  if (here != depthHome_) {
-    if (!ReplacesDepthBuffer(pendingDepthClear_.Mask)) {
-      CopyDepth(depthHome_, here);
-      BindTarget();
-    }
-    depthHome_ = here;
-  }
-  if (!pendingDepthClear_.Mask) return;
-  glClearDepth(pendingDepthClear_.Depth);
-  glClearStencil(pendingDepthClear_.Stencil);
-  stateCache_.ApplyForClear();
-  glClear(pendingDepthClear_.Mask);
-  pendingDepthClear_ = {};
-}
-
-HRESULT GlDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+HRESULT GlDevice::CheckClear(DWORD count, const RECT* rects, DWORD flags) {
   const DWORD known = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
   if (flags == 0 || (flags & ~known) || (count && !rects)) return D3DERR_INVALIDCALL;
+  const bool depth = (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0;
+  return depth && !targets_.HasDepthFor(target_->Desc()) ? D3DERR_INVALIDCALL : D3D_OK;
+}
+
+HRESULT GlDevice::PerformClear(HRESULT checked, DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
+                               DWORD stencil) {
+  if (FAILED(checked)) return checked;
   BindTarget();
-  const GLbitfield depthMask = ((flags & D3DCLEAR_ZBUFFER) ? GL_DEPTH_BUFFER_BIT : 0) |
-                               ((flags & D3DCLEAR_STENCIL) ? GL_STENCIL_BUFFER_BIT : 0);
-  if (depthMask && !TargetHasDepth()) return D3DERR_INVALIDCALL;
-  if (DiscardDraws_) {
-    // A whole depth clear still counts, deferred as it costs nothing until
-    // a draw needs depth: a draw made while the rest are discarded then
-    // meets the depth buffer a drawn frame would give it.
-    if (depthMask && count == 0) DeferDepthClear(flags, z, stencil);
-    return D3D_OK;
-  }
-  if (count == 0 && !(flags & D3DCLEAR_TARGET)) {
-    DeferDepthClear(flags, z, stencil);
-    return D3D_OK;
-  }
-  GLbitfield mask = depthMask;
-  if (depthMask && count == 0 && ReplacesDepthBuffer(depthMask | pendingDepthClear_.Mask)) {
-    // Nothing of the old depth content survives, so none is moved here
-    // first: the clear joins the deferred one that PrepareDepth does.
-    DeferDepthClear(flags, z, stencil);
-    mask = 0;
-  }
-  if (depthMask) PrepareDepth();
-  if (flags & D3DCLEAR_TARGET) {
-    const D3DXCOLOR c(color);
-    glClearColor(c.r, c.g, c.b, c.a);
-    mask |= GL_COLOR_BUFFER_BIT;
-  }
-  if (mask & GL_DEPTH_BUFFER_BIT) glClearDepth(std::clamp(z, 0.0f, 1.0f));
-  if (mask & GL_STENCIL_BUFFER_BIT) glClearStencil(static_cast<GLint>(stencil));
-  if (!mask) return D3D_OK;
-  stateCache_.ApplyForClear();
-  if (count == 0) {
-    glClear(mask);
-    return D3D_OK;
-  }
-  // Direct3D's rectangles count rows from the top: so does a target of our
-  // own, the window from the bottom.
-  const bool fromBottom = TargetDepthStore() == DepthStore::Window;
-  glEnable(GL_SCISSOR_TEST);
-  for (DWORD i = 0; i < count; ++i) {
-    const RECT& r = rects[i];
-    const int32_t left = std::max(r.left, 0), top = std::max(r.top, 0);
-    const int32_t right = std::min(r.right, static_cast<int32_t>(targetWidth_));
-    const int32_t bottom = std::min(r.bottom, static_cast<int32_t>(targetHeight_));
-    if (right <= left || bottom <= top) continue;
-    glScissor(left, fromBottom ? static_cast<int32_t>(targetHeight_) - bottom : top, right - left, bottom - top);
-    glClear(mask);
-  }
-  glDisable(GL_SCISSOR_TEST);
+  targets_.Clear(count, rects, flags, color, z, stencil);
   return D3D_OK;
+}
+
+void GlDevice::KeepDiscardedClear(DWORD count, DWORD flags, float z, DWORD stencil) {
+  // A whole depth clear costs nothing until a draw needs depth.
+  if (count == 0) targets_.DeferDepthClear(flags, z, stencil);
 }
 
 HRESULT GlDevice::GetDeviceCaps(D3DCAPS9* caps) {
@@ -466,10 +224,7 @@ HRESULT GlDevice::SetRenderTarget(DWORD index, const std::shared_ptr<IDirect3DSu
   const bool isBackBuffer = !glSurface->Texture();
   if (isBackBuffer ? glSurface != backBufferSurface_ : !glSurface->Texture()->IsRenderTarget())
     return D3DERR_INVALIDCALL;
-  if (glSurface != target_) {
-    target_ = std::move(glSurface);
-    targetBound_ = false;
-  }
+  target_ = std::move(glSurface);
   return D3D_OK;
 }
 
@@ -517,25 +272,8 @@ BOOL GlDevice::ShowCursor(BOOL show) {
 }
 
 HRESULT GlDevice::ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) {
-  const UINT w = params_.BackBufferWidth, h = params_.BackBufferHeight;
-  pixels.assign(size_t{w} * h, 0);
-  if (windowIsBackBuffer_) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // After a swap the finished frame is the front buffer.
-    glReadBuffer(presented_ ? GL_FRONT : static_cast<GLenum>(context_->WindowFormat().DrawBuffer));
-  } else {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
-  }
-  // BGRA words are A8R8G8B8.
-  glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-               pixels.data());
-  // A store of our own is top row first already; the window bottom row first.
-  if (windowIsBackBuffer_)
-    for (UINT top = 0, bottom = h; top + 1 < bottom; ++top, --bottom)
-      std::swap_ranges(pixels.begin() + ptrdiff_t{top} * w, pixels.begin() + ptrdiff_t{top + 1} * w,
-                       pixels.begin() + ptrdiff_t{bottom - 1} * w);
-  targetBound_ = false;
-  if (width) *width = w;
-  if (height) *height = h;
+  targets_.ReadBack(pixels);
+  if (width) *width = params_.BackBufferWidth;
+  if (height) *height = params_.BackBufferHeight;
   return D3D_OK;
 }

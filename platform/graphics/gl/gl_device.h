@@ -1,15 +1,10 @@
 // gl_device.h: the GL backend's device. The state block of D3D9DeviceBase
 // is the truth; at each draw the device turns it into a program (from the
 // cache, by key), uniform uploads (only groups whose state changed), GL
-// pipeline state (only what differs) and the vertex array set-up.
-//
-// Render-target textures are framebuffer objects stored top row first, as
-// Direct3D addresses them. The back buffer is drawn straight into the
-// window, turned upside down by the clip origin (which keeps the fill rule
-// and the winding), when the window's planes match it and it has the back
-// buffer's size; otherwise it is a framebuffer object that Present blits to
-// the window upside down. Spot lights are lit as point lights; texture
-// stages 1 and up are not emulated; specular lighting is not drawn.
+// pipeline state (only what differs) and the vertex array set-up. Where the
+// drawing lands is GlTargets' business. Spot lights are lit as point
+// lights; texture stages 1 and up are not emulated; specular lighting is
+// not drawn.
 #pragma once
 
 #include <memory>
@@ -22,6 +17,7 @@
 #include "gl_program.h"
 #include "gl_render_states.h"
 #include "gl_stream_buffer.h"
+#include "gl_targets.h"
 #include "gl_texture.h"
 #include "gl_uniforms.h"
 #include "gl_vertex_buffer.h"
@@ -44,8 +40,6 @@ class GlDevice final : public D3D9DeviceBase {
   HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
   HRESULT BeginScene() override;
   HRESULT EndScene() override;
-  HRESULT Present() override;
-  HRESULT Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
   HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
 
   // State changes that stamp uniform groups.
@@ -67,8 +61,6 @@ class GlDevice final : public D3D9DeviceBase {
                         std::shared_ptr<IDirect3DSurface9>& surface) override;
   HRESULT CreatePixelShader(const PixelShaderCode& code, std::shared_ptr<IDirect3DPixelShader9>& shader) override;
 
-  // Drawing.
-  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
   HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
 
   BOOL ShowCursor(BOOL show) override;
@@ -81,43 +73,27 @@ class GlDevice final : public D3D9DeviceBase {
   HRESULT ApplyPresentParameters(D3DPRESENT_PARAMETERS* params);
 
  private:
-  struct BoundVertices {
-    GLuint Buffer = 0;
-    GLintptr Base = 0;
-    GLsizei Stride = 0;
-    DWORD Fvf = 0;
-    UINT TexCoordSet = 0;
-    bool PerInstance = false;
-    friend bool operator==(const BoundVertices&, const BoundVertices&) = default;
-  };
+  HRESULT CheckPresent() override { return D3D_OK; }
+  HRESULT PerformPresent(HRESULT checked) override;
+  HRESULT CheckClear(DWORD count, const RECT* rects, DWORD flags) override;
+  HRESULT PerformClear(HRESULT checked, DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
+                       DWORD stencil) override;
+  void KeepDiscardedClear(DWORD count, DWORD flags, float z, DWORD stencil) override;
+  HRESULT CheckDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+  HRESULT PerformDrawPrimitive(HRESULT checked, D3DPRIMITIVETYPE type, UINT startVertex,
+                               UINT primitiveCount) override;
+  HRESULT CheckDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
+  HRESULT PerformDrawPrimitiveUP(HRESULT checked, D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                                 UINT stride) override;
 
-  // Direct3D's one depth buffer lives in one of two stores: the window's
-  // own planes while the back buffer is the window, or a renderbuffer that
-  // render-target textures (and a back buffer of its own) attach.
-  enum class DepthStore : uint8_t { Window, Shared };
-
+  GlStateCache& Cache() { return context_->Cache(); }
   void Stamp(UniformGroup group) { versions_[static_cast<size_t>(group)] = ++versionClock_; }
   void StampAll();
-  void ReleaseBackBuffer();
-  // Draws this frame straight into the window when it can hold the back buffer.
-  void ChooseBackBufferHome();
-  bool TargetHasDepth() const;
-  DepthStore TargetDepthStore() const;
-  GLuint StoreFramebuffer(DepthStore store) const { return store == DepthStore::Window ? 0 : backFramebuffer_; }
-  // A clear with this mask leaves nothing of the depth buffer's old content.
-  bool ReplacesDepthBuffer(GLbitfield mask) const;
-  void CopyDepth(DepthStore from, DepthStore to);
+  // Binds the current target for drawing and clearing, with a viewport of its size.
   void BindTarget();
-  void UseClipOrigin(GLenum origin);
-  void ClearWindow();
-  void WaitForFrameBefore();
-  // Makes the bound target's depth store hold the depth buffer's content:
-  // moved over from the other store, and a deferred clear done there.
-  void PrepareDepth();
-  // The depth and stencil parts of a whole-target clear, left for
-  // PrepareDepth to make when a draw first needs them.
-  void DeferDepthClear(DWORD flags, float z, DWORD stencil);
   void BindTexture();
+  // Bytes per vertex of stream 0: as set, or the vertex format's size.
+  UINT StreamStride() const;
   // The key as this driver draws it: points become quads where GL's points
   // fall short of the device's largest sprite.
   ProgramKey ForThisDriver(ProgramKey key) const;
@@ -128,47 +104,18 @@ class GlDevice final : public D3D9DeviceBase {
   D3DPRESENT_PARAMETERS params_{};
   bool inScene_ = false;
 
-  // The back buffer of its own (used when the window cannot hold it) and
-  // the depth renderbuffer that it and every render-target texture attach.
-  GLuint backFramebuffer_ = 0, backColour_ = 0;
-  GLuint depthBuffer_ = 0;
-  GLenum depthAttachment_ = GL_NONE;
-  bool logicalStencil_ = false;  // the Direct3D depth format has stencil planes
-  UINT depthWidth_ = 0, depthHeight_ = 0;
+  GlTargets targets_;
   std::shared_ptr<GlSurface> backBufferSurface_;
-
-  bool windowCanHoldBackBuffer_ = false;  // planes and clip control allow it, size aside
-  bool windowIsBackBuffer_ = false;       // this frame draws into the window
-  bool windowNeedsClear_ = false;         // the window's content is undefined since the last swap
-  bool presented_ = false;                // the window shows a finished frame: read the front buffer
-  GLsync lastFrameDone_ = nullptr;        // signalled once the frame last presented is rasterised
-  DepthStore depthHome_ = DepthStore::Shared;
-  GLenum clipOrigin_ = GL_LOWER_LEFT;
-
   std::shared_ptr<GlSurface> target_;
-  bool targetBound_ = false;
-
-  // A clear of only the shared depth buffer waits for the next target that
-  // draws with it: done there, it joins that target's pass instead of
-  // costing a pass over the whole buffer of its own.
-  struct DepthClear {
-    GLbitfield Mask = 0;  // 0: nothing waits
-    float Depth = 1.0f;
-    GLint Stencil = 0;
-  };
-  DepthClear pendingDepthClear_;
-  UINT targetWidth_ = 0, targetHeight_ = 0;
+  UINT targetWidth_ = 0, targetHeight_ = 0;  // the viewport's
 
   GlProgramCache programs_;
-  GLuint currentProgram_ = 0;
   UniformVersions versions_{};
   uint64_t versionClock_ = 0;
-  GlStateCache stateCache_;
   GLuint vertexArray_ = 0;
-  BoundVertices boundVertices_;
   std::unique_ptr<GlStreamBuffer> stream_;
   std::shared_ptr<GlTexture> whiteTexture_;
-  std::shared_ptr<GlTexture> boundTexture_;
+  std::shared_ptr<GlTexture> stageTexture_;  // what stage 0 samples
   // Every live pixel shader made here, so a program list can name them by
   // entry point.
   std::vector<std::weak_ptr<GlPixelShader>> pixelShaders_;

@@ -30,13 +30,11 @@ UINT VertexCount(const PrimitiveRow& row, UINT primitives) {
 
 void GlDevice::BindTexture() {
   const auto& wanted = State_.Textures[0];
-  if (!boundTexture_ || wanted != std::static_pointer_cast<IDirect3DTexture9>(boundTexture_)) {
-    auto texture = std::dynamic_pointer_cast<GlTexture>(wanted);
-    if (!texture) texture = whiteTexture_;
-    if (texture != boundTexture_) glBindTexture(GL_TEXTURE_2D, texture->Name());
-    boundTexture_ = std::move(texture);
+  if (!stageTexture_ || wanted != std::static_pointer_cast<IDirect3DTexture9>(stageTexture_)) {
+    stageTexture_ = std::dynamic_pointer_cast<GlTexture>(wanted);
+    if (!stageTexture_) stageTexture_ = whiteTexture_;
   }
-  boundTexture_->ApplySampler(State_.SamplerStates[0]);
+  stageTexture_->BindForDrawing(State_.SamplerStates[0]);
 }
 
 ProgramKey GlDevice::ForThisDriver(ProgramKey key) const {
@@ -54,40 +52,33 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
 
   BindTarget();
   BindTexture();
-  const bool texelsOpaque = boundTexture_->IsOpaque();
+  const bool texelsOpaque = stageTexture_->IsOpaque();
   const ActiveLights lights = CollectActiveLights(State_);
   const ProgramKey key = ForThisDriver(MakeProgramKey(State_, lights, type, shader ? shader->Id() : 0, texelsOpaque));
   GlProgram& program = programs_.Find(key, shader.get());
   if (!program.Name) return D3DERR_INVALIDCALL;
-  if (program.Name != currentProgram_) {
-    glUseProgram(program.Name);
-    currentProgram_ = program.Name;
-  }
+  Cache().UseProgram(program.Name);
   const DrawContext context{State_, lights, targetWidth_, targetHeight_};
   UploadUniforms(program.Locations, context, versions_, program.Uploaded);
   GlRasterState raster = RasterStateFor(State_, SourceAlphaIsOne(key, State_, texelsOpaque));
   // Without Direct3D's depth buffer (or its stencil planes) nothing is
   // tested, as when GL has no such attachment: the window's own planes must
   // not take part.
-  if (!TargetHasDepth()) raster.DepthTest = false;
-  if (!TargetHasDepth() || !logicalStencil_) raster.Stencil = false;
-  if (raster.DepthTest || raster.Stencil) PrepareDepth();
+  if (!targets_.TargetHasDepth()) raster.DepthTest = false;
+  if (!targets_.TargetHasDepth() || !targets_.HasStencilPlanes()) raster.Stencil = false;
+  if (raster.DepthTest || raster.Stencil) targets_.PrepareDepth();
   if (key.PointQuads) {
     // A sprite faces the viewer and is filled whatever the cull and fill modes.
     raster.Cull = false;
     raster.PolygonMode = GL_FILL;
   }
-  stateCache_.Apply(raster);
+  Cache().Apply(raster);
 
   // A quad per point reads its point as an instance attribute: the first
   // point's bytes are where the attributes start.
   const GLintptr start = key.PointQuads ? base + GLintptr{firstVertex} * stride : base;
-  const BoundVertices vertices{buffer, start, static_cast<GLsizei>(stride), State_.FVF,
-                               State_.StageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, key.PointQuads != 0};
-  if (!(vertices == boundVertices_)) {
-    PointAttributes(layout, buffer, start, static_cast<GLsizei>(stride), vertices.TexCoordSet, vertices.PerInstance);
-    boundVertices_ = vertices;
-  }
+  Cache().PointVertices({buffer, start, static_cast<GLsizei>(stride), State_.FVF,
+                         State_.StageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, key.PointQuads != 0});
   const auto count = static_cast<GLsizei>(VertexCount(*primitive, primitiveCount));
   if (key.PointQuads)
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
@@ -96,27 +87,41 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
   return D3D_OK;
 }
 
-HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+UINT GlDevice::StreamStride() const {
+  return State_.Stream.Stride ? State_.Stream.Stride : LayoutOfFvf(State_.FVF).Size;
+}
+
+HRESULT GlDevice::CheckDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   const PrimitiveRow* primitive = FindPrimitive(type);
   auto buffer = std::dynamic_pointer_cast<GlVertexBuffer>(State_.Stream.Buffer);
   if (!inScene_ || !primitive || !buffer || primitiveCount == 0) return D3DERR_INVALIDCALL;
-  const UINT stride = State_.Stream.Stride ? State_.Stream.Stride : LayoutOfFvf(State_.FVF).Size;
+  const UINT stride = StreamStride();
   // Reading past the buffer's end is refused rather than left to the driver.
   const uint64_t end = State_.Stream.Offset + (uint64_t{startVertex} + VertexCount(*primitive, primitiveCount)) * stride;
-  if (stride == 0 || end > buffer->GetLength()) return D3DERR_INVALIDCALL;
-  if (DiscardDraws_) return D3D_OK;
-  return Draw(type, primitiveCount, buffer->Name(), State_.Stream.Offset, stride, static_cast<GLint>(startVertex));
+  return stride == 0 || end > buffer->GetLength() ? D3DERR_INVALIDCALL : D3D_OK;
+}
+
+HRESULT GlDevice::PerformDrawPrimitive(HRESULT checked, D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+  if (FAILED(checked)) return checked;
+  const auto& buffer = static_cast<const GlVertexBuffer&>(*State_.Stream.Buffer);
+  return Draw(type, primitiveCount, buffer.Name(), State_.Stream.Offset, StreamStride(), static_cast<GLint>(startVertex));
+}
+
+HRESULT GlDevice::CheckDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
+  const bool drawable = inScene_ && FindPrimitive(type) && vertices && stride != 0 && primitiveCount != 0;
+  return drawable ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT GlDevice::PerformDrawPrimitiveUP(HRESULT checked, D3DPRIMITIVETYPE type, UINT primitiveCount,
+                                         const void* vertices, UINT stride) {
+  if (FAILED(checked)) return checked;
+  const GLint first = stream_->Append(vertices, VertexCount(*FindPrimitive(type), primitiveCount), stride);
+  return Draw(type, primitiveCount, stream_->Name(), 0, stride, first);
 }
 
 HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
-  const PrimitiveRow* primitive = FindPrimitive(type);
-  if (!inScene_ || !primitive || !vertices || stride == 0 || primitiveCount == 0) return D3DERR_INVALIDCALL;
-  if (DiscardDraws_) {
-    State_.Stream = {};
-    return D3D_OK;
-  }
-  const GLint first = stream_->Append(vertices, VertexCount(*primitive, primitiveCount), stride);
-  // As on Direct3D, drawing from user memory unbinds stream 0.
-  State_.Stream = {};
-  return Draw(type, primitiveCount, stream_->Name(), 0, stride, first);
+  const HRESULT result = D3D9DeviceBase::DrawPrimitiveUP(type, primitiveCount, vertices, stride);
+  // As on Direct3D, drawing from user memory unbinds stream 0, drawn or discarded.
+  if (SUCCEEDED(result)) State_.Stream = {};
+  return result;
 }

@@ -99,7 +99,7 @@ HRESULT GlPixelShader::Create(const PixelShaderCode& code, std::shared_ptr<GlPix
 
 GlProgramCache::~GlProgramCache() {
   for (const auto& [key, program] : programs_)
-    if (program->Name) glDeleteProgram(program->Name);
+    if (program->Name) context_->Cache().DeleteProgram(program->Name);
 }
 
 GlProgram& GlProgramCache::Find(const ProgramKey& key, const GlPixelShader* shader) {
@@ -110,10 +110,13 @@ GlProgram& GlProgramCache::Find(const ProgramKey& key, const GlPixelShader* shad
     std::string log;
     const std::string fragment = shader ? PixelShaderProgramSource(shader->Code(), key) : FragmentProgramSource(key);
     program->Name = Link(VertexProgramSource(key), fragment, log);
-    if (program->Name)
+    if (program->Name) {
       program->Locations.Locate(program->Name, shader ? shader->Code().Constants : std::vector<std::string>{});
-    else
+      context_->Cache().UseProgram(program->Name);
+      glUniform1i(program->Locations.Sampler, static_cast<GLint>(DrawTextureUnit));
+    } else {
       std::fprintf(stderr, "ferrolith: a GL program failed to build and will not draw:\n%s\n", log.c_str());
+    }
     found = programs_.emplace(key, std::move(program)).first;
   }
   lastKey_ = key;

@@ -11,6 +11,7 @@
 #include <epoxy/gl.h>
 
 #include "d3d9_device.h"
+#include "gl_context.h"
 #include "gl_program_key.h"
 #include "gl_uniforms.h"
 
@@ -39,18 +40,20 @@ struct GlProgram {
 
 class GlProgramCache {
  public:
-  GlProgramCache() = default;
+  explicit GlProgramCache(std::shared_ptr<GlContext> context) : context_(std::move(context)) {}
   ~GlProgramCache();
   GlProgramCache(const GlProgramCache&) = delete;
   GlProgramCache& operator=(const GlProgramCache&) = delete;
 
-  // The program for the key, built on first use. `shader` is the pixel
-  // shader the key names (null for the fixed-function stages).
+  // The program for the key, built on first use (which leaves it in use).
+  // `shader` is the pixel shader the key names (null for the fixed-function
+  // stages).
   GlProgram& Find(const ProgramKey& key, const GlPixelShader* shader);
   // Programs built so far, failed ones included.
   UINT BuiltCount() const { return static_cast<UINT>(programs_.size()); }
 
  private:
+  std::shared_ptr<GlContext> context_;
   std::unordered_map<ProgramKey, std::unique_ptr<GlProgram>, ProgramKeyHash> programs_;
   ProgramKey lastKey_;
   GlProgram* last_ = nullptr;

@@ -1,5 +1,4 @@
-// gl_render_states.cpp: render-state translation tables and the diffing
-// state cache.
+// gl_render_states.cpp: render-state translation tables.
 #include "gl_render_states.h"
 
 namespace {
@@ -77,44 +76,4 @@ GlRasterState RasterStateFor(const D3D9StateBlock& state, bool sourceAlphaIsOne)
     s.StencilPass = Lookup(StencilOps, rs[D3DRS_STENCILPASS]);
   }
   return s;
-}
-
-namespace {
-
-void Enable(GLenum capability, bool on) { on ? glEnable(capability) : glDisable(capability); }
-
-}  // namespace
-
-void GlStateCache::Apply(const GlRasterState& w) {
-  GlRasterState& c = current_;
-  const bool all = !known_;
-  if (all || w.DepthTest != c.DepthTest) Enable(GL_DEPTH_TEST, w.DepthTest);
-  if (all || w.DepthWrite != c.DepthWrite) glDepthMask(w.DepthWrite ? GL_TRUE : GL_FALSE);
-  if (all || w.DepthFunc != c.DepthFunc) glDepthFunc(w.DepthFunc);
-  if (all || w.Blend != c.Blend) Enable(GL_BLEND, w.Blend);
-  if (all || w.BlendSource != c.BlendSource || w.BlendDestination != c.BlendDestination)
-    glBlendFunc(w.BlendSource, w.BlendDestination);
-  if (all || w.BlendEquation != c.BlendEquation) glBlendEquation(w.BlendEquation);
-  if (all || w.Cull != c.Cull) Enable(GL_CULL_FACE, w.Cull);
-  if (all || w.CullFace != c.CullFace) glCullFace(w.CullFace);
-  if (all || w.PolygonMode != c.PolygonMode) glPolygonMode(GL_FRONT_AND_BACK, w.PolygonMode);
-  if (all || w.ColourWrite != c.ColourWrite)
-    glColorMask((w.ColourWrite & 1) != 0, (w.ColourWrite & 2) != 0, (w.ColourWrite & 4) != 0, (w.ColourWrite & 8) != 0);
-  if (all || w.Stencil != c.Stencil) Enable(GL_STENCIL_TEST, w.Stencil);
-  if (all || w.StencilFunc != c.StencilFunc || w.StencilRef != c.StencilRef || w.StencilMask != c.StencilMask)
-    glStencilFunc(w.StencilFunc, w.StencilRef, w.StencilMask);
-  if (all || w.StencilWriteMask != c.StencilWriteMask) glStencilMask(w.StencilWriteMask);
-  if (all || w.StencilFail != c.StencilFail || w.StencilDepthFail != c.StencilDepthFail ||
-      w.StencilPass != c.StencilPass)
-    glStencilOp(w.StencilFail, w.StencilDepthFail, w.StencilPass);
-  current_ = w;
-  known_ = true;
-}
-
-void GlStateCache::ApplyForClear() {
-  GlRasterState clearing = known_ ? current_ : GlRasterState{};
-  clearing.ColourWrite = 0xF;
-  clearing.DepthWrite = true;
-  clearing.StencilWriteMask = ~0u;
-  Apply(clearing);
 }

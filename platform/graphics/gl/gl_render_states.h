@@ -1,13 +1,11 @@
 // gl_render_states.h: the GL pipeline state behind Direct3D's depth, blend,
 // cull, fill, colour-write and stencil render states. The device computes
-// the wanted state for each draw; the cache compares it with what GL already
-// has and sends only the differences, the way Quake III's GL_State does.
+// the wanted state for each draw; the state cache sends only what differs.
 #pragma once
 
 #include <epoxy/gl.h>
 
 #include "d3d9_state.h"
-#include "gl_program_key.h"
 
 struct GlRasterState {
   bool DepthTest = false;
@@ -37,18 +35,3 @@ struct GlRasterState {
 // change a pixel (ONE, ZERO, or alpha factors of a source alpha known to be
 // 1) is left off, which spares the rasteriser reading the target.
 GlRasterState RasterStateFor(const D3D9StateBlock& state, bool sourceAlphaIsOne);
-
-class GlStateCache {
- public:
-  // Sends what differs from the last applied state (everything after Forget).
-  void Apply(const GlRasterState& wanted);
-  // Direct3D's Clear writes every channel, depth and stencil bit whatever
-  // the write masks say.
-  void ApplyForClear();
-  // After something outside the cache touched GL state.
-  void Forget() { known_ = false; }
-
- private:
-  GlRasterState current_;
-  bool known_ = false;
-};

@@ -3,13 +3,16 @@
 // filling starts again at 0, so no draw waits for an earlier one.
 #pragma once
 
+#include <memory>
+
 #include <epoxy/gl.h>
 
 #include "d3d9_types.h"
+#include "gl_context.h"
 
 class GlStreamBuffer {
  public:
-  GlStreamBuffer();
+  explicit GlStreamBuffer(std::shared_ptr<GlContext> context);
   ~GlStreamBuffer();
   GlStreamBuffer(const GlStreamBuffer&) = delete;
   GlStreamBuffer& operator=(const GlStreamBuffer&) = delete;
@@ -20,6 +23,7 @@ class GlStreamBuffer {
   GLuint Name() const { return name_; }
 
  private:
+  std::shared_ptr<GlContext> context_;
   GLuint name_ = 0;
   size_t capacity_;
   size_t used_ = 0;

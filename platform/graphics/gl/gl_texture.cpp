@@ -10,18 +10,6 @@
 
 namespace {
 
-// Uploads use unit 1 so the device's binding on unit 0 stays as it knows it.
-class UploadBinding {
- public:
-  explicit UploadBinding(GLuint texture) {
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, texture);
-  }
-  ~UploadBinding() { glActiveTexture(GL_TEXTURE0); }
-  UploadBinding(const UploadBinding&) = delete;
-  UploadBinding& operator=(const UploadBinding&) = delete;
-};
-
 UINT FullChainLength(UINT width, UINT height) { return std::bit_width(std::max(width, height)); }
 
 GLenum AddressMode(DWORD address) {
@@ -51,9 +39,12 @@ GlTexture::GlTexture(std::shared_ptr<GlContext> context, const GlTextureFormat& 
 }
 
 GlTexture::~GlTexture() {
-  if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-  glDeleteTextures(1, &name_);
+  GlStateCache& cache = context_->Cache();
+  if (framebuffer_) cache.DeleteFramebuffer(framebuffer_);
+  cache.DeleteTexture(name_);
 }
+
+void GlTexture::BindForUpload() { context_->Cache().BindTexture(UploadTextureUnit, name_); }
 
 HRESULT GlTexture::Create(std::shared_ptr<GlContext> context, UINT width, UINT height, UINT levels, DWORD usage,
                           D3DFORMAT format, std::shared_ptr<GlTexture>& texture) {
@@ -66,7 +57,7 @@ HRESULT GlTexture::Create(std::shared_ptr<GlContext> context, UINT width, UINT h
   const UINT count = levels == 0 ? chain : std::min(levels, chain);
 
   std::shared_ptr<GlTexture> created(new GlTexture(std::move(context), *glFormat, usage));
-  UploadBinding binding(created->name_);
+  created->BindForUpload();
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(count - 1));
   if (glFormat->Luminance) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_RED);
@@ -164,7 +155,7 @@ size_t GlTexture::LevelBytes(const Level& level) const {
 }
 
 void GlTexture::ReadBack(UINT levelIndex) {
-  UploadBinding binding(name_);
+  BindForUpload();
   glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(levelIndex), format_.UploadFormat, format_.UploadType,
                 levels_[levelIndex].Texels.get());
 }
@@ -174,7 +165,7 @@ void GlTexture::Upload(UINT levelIndex) {
   level.Opaque = AllTexelsOpaque(format_.Format, {level.Texels.get(), LevelBytes(level)});
   level.Written = true;
   unwrittenLevels_ = std::any_of(levels_.begin(), levels_.end(), [](const Level& l) { return !l.Written; });
-  UploadBinding binding(name_);
+  BindForUpload();
   glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(levelIndex), 0, 0, static_cast<GLsizei>(level.Width),
                   static_cast<GLsizei>(level.Height), format_.UploadFormat, format_.UploadType, level.Texels.get());
 }
@@ -193,7 +184,8 @@ void GlTexture::WriteZerosToUnwrittenLevels() {
   unwrittenLevels_ = false;
 }
 
-void GlTexture::ApplySampler(const std::array<DWORD, D3DSAMP_COUNT>& sampler) {
+void GlTexture::BindForDrawing(const std::array<DWORD, D3DSAMP_COUNT>& sampler) {
+  context_->Cache().BindTexture(DrawTextureUnit, name_);
   if (unwrittenLevels_) WriteZerosToUnwrittenLevels();
   if (sampler == sampler_) return;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(AddressMode(sampler[D3DSAMP_ADDRESSU])));
@@ -212,14 +204,11 @@ void GlTexture::ApplySampler(const std::array<DWORD, D3DSAMP_COUNT>& sampler) {
   sampler_ = sampler;
 }
 
-GLuint GlTexture::Framebuffer(GLuint depthRenderbuffer, GLenum depthAttachment) {
-  if (!framebuffer_) {
-    glGenFramebuffers(1, &framebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name_, 0);
-  } else {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  }
+void GlTexture::BindFramebuffer(GLuint depthRenderbuffer, GLenum depthAttachment) {
+  const bool made = framebuffer_ != 0;
+  if (!made) glGenFramebuffers(1, &framebuffer_);
+  context_->Cache().BindFramebuffer(framebuffer_);
+  if (!made) glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name_, 0);
   if (depthRenderbuffer != attachedDepth_ || depthAttachment != attachedDepthPoint_) {
     if (attachedDepthPoint_ != GL_NONE)
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachedDepthPoint_, GL_RENDERBUFFER, 0);
@@ -227,7 +216,6 @@ GLuint GlTexture::Framebuffer(GLuint depthRenderbuffer, GLenum depthAttachment) 
     attachedDepth_ = depthRenderbuffer;
     attachedDepthPoint_ = depthRenderbuffer ? depthAttachment : GL_NONE;
   }
-  return framebuffer_;
 }
 
 HRESULT GlSurface::GetDesc(D3DSURFACE_DESC* desc) {

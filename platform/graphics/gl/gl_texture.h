@@ -38,17 +38,17 @@ class GlTexture final : public IDirect3DTexture9, public std::enable_shared_from
   // alpha); a render target with alpha is never known to be.
   bool IsOpaque() const;
 
-  // Brings GL's sampling parameters in line with a stage's sampler states,
-  // and gives levels never written their zeros. The texture must be bound
-  // to the active unit.
-  void ApplySampler(const std::array<DWORD, D3DSAMP_COUNT>& sampler);
+  // Binds the texture to the unit stage 0 samples, with GL's sampling
+  // parameters in line with the stage's sampler states, and gives levels
+  // never written their zeros.
+  void BindForDrawing(const std::array<DWORD, D3DSAMP_COUNT>& sampler);
 
   // Bytes of texels held in memory of ours (only levels that are locked).
   size_t HeldTexelBytes() const;
 
-  // The framebuffer drawing into level 0, with the given depth renderbuffer
-  // attached (0 for none). Render targets only.
-  GLuint Framebuffer(GLuint depthRenderbuffer, GLenum depthAttachment);
+  // Binds the framebuffer drawing into level 0, with the given depth
+  // renderbuffer attached (0 for none). Render targets only.
+  void BindFramebuffer(GLuint depthRenderbuffer, GLenum depthAttachment);
 
  private:
   struct Level {
@@ -61,6 +61,8 @@ class GlTexture final : public IDirect3DTexture9, public std::enable_shared_from
   };
 
   GlTexture(std::shared_ptr<GlContext> context, const GlTextureFormat& format, DWORD usage);
+  // Uploads and read-backs bind on a unit of their own.
+  void BindForUpload();
   size_t LevelBytes(const Level& level) const;
   void ReadBack(UINT level);
   void Upload(UINT level);

@@ -47,10 +47,9 @@ void UniformLocations::Locate(GLuint program, const std::vector<std::string>& co
   PointScale = at("FfpPointScale");
   TextureFactor = at("FfpTextureFactor");
   AlphaRef = at("FfpAlphaRef");
+  Sampler = at("s0");
   Constants.clear();
   for (const std::string& name : constantNames) Constants.push_back(at(name.c_str()));
-  glUseProgram(program);
-  glUniform1i(at("s0"), 0);
 }
 
 namespace {

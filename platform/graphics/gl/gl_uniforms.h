@@ -28,9 +28,10 @@ struct UniformLocations {
   GLint LightVector = -1, LightDiffuse = -1, LightAmbient = -1, LightAttenuation = -1;
   GLint FogParams = -1, FogColor = -1, PointSize = -1, PointScale = -1;
   GLint TextureFactor = -1, AlphaRef = -1;
+  GLint Sampler = -1;  // s0, the texture of stage 0
   std::vector<GLint> Constants;  // pixel-shader registers c0, c1, ...
 
-  // Looks every name up in a linked program and points s0 at unit 0.
+  // Looks every name up in a linked program.
   void Locate(GLuint program, const std::vector<std::string>& constantNames);
 };
 

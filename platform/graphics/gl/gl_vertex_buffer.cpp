@@ -5,11 +5,11 @@ GlVertexBuffer::GlVertexBuffer(std::shared_ptr<GlContext> context, UINT length, 
     : context_(std::move(context)), usage_(usage), bytes_(length) {
   glGenBuffers(1, &name_);
   // The copy-write target leaves the device's array-buffer binding alone.
-  glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
+  context_->Cache().BindBuffer(GL_COPY_WRITE_BUFFER, name_);
   glBufferData(GL_COPY_WRITE_BUFFER, length, nullptr, usage_);
 }
 
-GlVertexBuffer::~GlVertexBuffer() { glDeleteBuffers(1, &name_); }
+GlVertexBuffer::~GlVertexBuffer() { context_->Cache().DeleteBuffer(name_); }
 
 HRESULT GlVertexBuffer::Create(std::shared_ptr<GlContext> context, UINT length, DWORD usage,
                                std::shared_ptr<GlVertexBuffer>& buffer) {
@@ -42,7 +42,7 @@ HRESULT GlVertexBuffer::Unlock() {
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
   if (lockFlags_ & D3DLOCK_READONLY) return D3D_OK;
-  glBindBuffer(GL_COPY_WRITE_BUFFER, name_);
+  context_->Cache().BindBuffer(GL_COPY_WRITE_BUFFER, name_);
   if (lockFlags_ & D3DLOCK_DISCARD) glBufferData(GL_COPY_WRITE_BUFFER, GetLength(), nullptr, usage_);
   if (lockedSize_) glBufferSubData(GL_COPY_WRITE_BUFFER, lockedOffset_, lockedSize_, bytes_.data() + lockedOffset_);
   return D3D_OK;

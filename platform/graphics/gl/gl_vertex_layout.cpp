@@ -53,9 +53,7 @@ void PointColour(GLuint attribute, GLint offset, GLintptr base, GLsizei stride) 
 
 }  // namespace
 
-void PointAttributes(const VertexLayout& layout, GLuint buffer, GLintptr base, GLsizei stride, UINT texCoordSet,
-                     bool perInstance) {
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+void PointAttributes(const VertexLayout& layout, GLintptr base, GLsizei stride, UINT texCoordSet, bool perInstance) {
   for (GLuint attribute : {AttributePosition, AttributeNormal, AttributePointSize, AttributeDiffuse, AttributeSpecular,
                            AttributeTexCoord})
     glVertexAttribDivisor(attribute, perInstance ? 1 : 0);

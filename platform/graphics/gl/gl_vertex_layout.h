@@ -19,8 +19,7 @@ struct VertexLayout {
 VertexLayout LayoutOfFvf(DWORD fvf);
 
 // Points the bound vertex array at the vertices starting `base` bytes into
-// `buffer` (left bound to GL_ARRAY_BUFFER), with stage 0 reading coordinate
-// set `texCoordSet`. `perInstance`: each vertex feeds a whole instance (a
-// point drawn as a quad) instead of one vertex.
-void PointAttributes(const VertexLayout& layout, GLuint buffer, GLintptr base, GLsizei stride, UINT texCoordSet,
-                     bool perInstance);
+// the buffer bound to GL_ARRAY_BUFFER, with stage 0 reading coordinate set
+// `texCoordSet`. `perInstance`: each vertex feeds a whole instance (a point
+// drawn as a quad) instead of one vertex.
+void PointAttributes(const VertexLayout& layout, GLintptr base, GLsizei stride, UINT texCoordSet, bool perInstance);

@@ -98,23 +98,26 @@ HRESULT RecordingDevice::EndScene() {
   return Logged({CallKind::EndScene, result, 0, 0, 0, {}});
 }
 
-HRESULT RecordingDevice::Present() {
-  const HRESULT result = CooperativeLevel_;
-  if (DiscardDraws_) return result;
-  if (SUCCEEDED(result)) ++PresentCount_;
-  return Logged({CallKind::Present, result, 0, 0, 0, {}});
+HRESULT RecordingDevice::CheckPresent() { return CooperativeLevel_; }
+
+HRESULT RecordingDevice::PerformPresent(HRESULT checked) {
+  if (SUCCEEDED(checked)) ++PresentCount_;
+  return Logged({CallKind::Present, checked, 0, 0, 0, {}});
 }
 
-HRESULT RecordingDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+HRESULT RecordingDevice::CheckClear(DWORD count, const RECT* rects, DWORD flags) {
   const DWORD known = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
   const bool hasDepth = Params_.EnableAutoDepthStencil != FALSE;
-  HRESULT result = D3D_OK;
-  if (flags == 0 || (flags & ~known) || (count > 0 && !rects)) result = D3DERR_INVALIDCALL;
+  if (flags == 0 || (flags & ~known) || (count > 0 && !rects)) return D3DERR_INVALIDCALL;
   // Clearing a buffer the device does not have is an error in Direct3D too.
-  if ((flags & D3DCLEAR_ZBUFFER) && !hasDepth) result = D3DERR_INVALIDCALL;
+  if ((flags & D3DCLEAR_ZBUFFER) && !hasDepth) return D3DERR_INVALIDCALL;
   if ((flags & D3DCLEAR_STENCIL) && !(hasDepth && HasStencil(Params_.AutoDepthStencilFormat)))
-    result = D3DERR_INVALIDCALL;
-  if (DiscardDraws_) return result;
+    return D3DERR_INVALIDCALL;
+  return D3D_OK;
+}
+
+HRESULT RecordingDevice::PerformClear(HRESULT result, DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color,
+                                      float z, DWORD stencil) {
   if (SUCCEEDED(result) && (flags & D3DCLEAR_TARGET)) {
     const D3DSURFACE_DESC& desc = RenderTarget_->Desc();
     const RECT whole{0, 0, static_cast<int32_t>(desc.Width), static_cast<int32_t>(desc.Height)};
@@ -263,7 +266,7 @@ HRESULT RecordingDevice::RecordDraw(CallKind kind, RecordedDraw draw) {
   return Logged({kind, D3D_OK, index, 0, 0, {}});
 }
 
-HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
+HRESULT RecordingDevice::CheckDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   const auto buffer = std::dynamic_pointer_cast<RecordingVertexBuffer>(State_.Stream.Buffer);
   const UINT stride = State_.Stream.Stride;
   const size_t vertices = VerticesForPrimitives(type, primitiveCount);
@@ -271,8 +274,17 @@ HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, 
   const size_t bytes = vertices * stride;
   if (!InScene_ || !buffer || buffer->IsLocked() || stride == 0 || vertices == 0 ||
       first + bytes > buffer->Bytes().size())
-    return Logged({CallKind::DrawPrimitive, D3DERR_INVALIDCALL, 0, 0, 0, {}});
-  if (DiscardDraws_) return D3D_OK;
+    return D3DERR_INVALIDCALL;
+  return D3D_OK;
+}
+
+HRESULT RecordingDevice::PerformDrawPrimitive(HRESULT checked, D3DPRIMITIVETYPE type, UINT startVertex,
+                                              UINT primitiveCount) {
+  if (FAILED(checked)) return Logged({CallKind::DrawPrimitive, checked, 0, 0, 0, {}});
+  const auto buffer = std::static_pointer_cast<RecordingVertexBuffer>(State_.Stream.Buffer);
+  const UINT stride = State_.Stream.Stride;
+  const size_t first = size_t{State_.Stream.Offset} + size_t{startVertex} * stride;
+  const size_t bytes = VerticesForPrimitives(type, primitiveCount) * stride;
   RecordedDraw draw;
   draw.Type = type;
   draw.PrimitiveCount = primitiveCount;
@@ -282,12 +294,16 @@ HRESULT RecordingDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, 
   return RecordDraw(CallKind::DrawPrimitive, std::move(draw));
 }
 
-HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
-                                         UINT stride) {
+HRESULT RecordingDevice::CheckDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                                              UINT stride) {
+  const bool drawable = InScene_ && vertices && stride != 0 && VerticesForPrimitives(type, primitiveCount) != 0;
+  return drawable ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT RecordingDevice::PerformDrawPrimitiveUP(HRESULT checked, D3DPRIMITIVETYPE type, UINT primitiveCount,
+                                                const void* vertices, UINT stride) {
+  if (FAILED(checked)) return Logged({CallKind::DrawPrimitiveUP, checked, 0, 0, 0, {}});
   const size_t count = VerticesForPrimitives(type, primitiveCount);
-  if (!InScene_ || !vertices || stride == 0 || count == 0)
-    return Logged({CallKind::DrawPrimitiveUP, D3DERR_INVALIDCALL, 0, 0, 0, {}});
-  if (DiscardDraws_) return D3D_OK;
   RecordedDraw draw;
   draw.Type = type;
   draw.PrimitiveCount = primitiveCount;

@@ -52,8 +52,6 @@ class RecordingDevice : public D3D9DeviceBase {
   HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
   HRESULT BeginScene() override;
   HRESULT EndScene() override;
-  HRESULT Present() override;
-  HRESULT Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
   HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
 
   HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
@@ -79,15 +77,25 @@ class RecordingDevice : public D3D9DeviceBase {
   HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
                         std::shared_ptr<IDirect3DSurface9>& surface) override;
 
-  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
-  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
-
   HRESULT CreatePixelShader(const PixelShaderCode& code, std::shared_ptr<IDirect3DPixelShader9>& shader) override;
   BOOL ShowCursor(BOOL show) override;
   HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) override;
   // Nothing is generated here: every list is taken and nothing is built.
   HRESULT BuildPrograms(std::span<const BYTE>) override { return D3D_OK; }
   UINT GetBuiltProgramCount() override { return 0; }
+
+ protected:
+  HRESULT CheckPresent() override;
+  HRESULT PerformPresent(HRESULT checked) override;
+  HRESULT CheckClear(DWORD count, const RECT* rects, DWORD flags) override;
+  HRESULT PerformClear(HRESULT checked, DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
+                       DWORD stencil) override;
+  HRESULT CheckDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+  HRESULT PerformDrawPrimitive(HRESULT checked, D3DPRIMITIVETYPE type, UINT startVertex,
+                               UINT primitiveCount) override;
+  HRESULT CheckDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
+  HRESULT PerformDrawPrimitiveUP(HRESULT checked, D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                                 UINT stride) override;
 
  private:
   HRESULT Logged(RecordedCall call);

@@ -1,0 +1,290 @@
+// gl_targets.cpp: the back buffer's and the depth buffer's stores, binding
+// targets, clears, present and read-back.
+#include "gl_targets.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "d3dx_math.h"
+
+namespace {
+
+// A back buffer of its own is stored top row first, like every target;
+// present stores it the other way up into the window.
+constexpr GLenum BackBufferStore(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 ? GL_RGBA8 : GL_RGB8; }
+
+bool Is24BitDepth(const GlDepthFormat& depth) {
+  return depth.InternalFormat == GL_DEPTH24_STENCIL8 || depth.InternalFormat == GL_DEPTH_COMPONENT24;
+}
+
+// The window holds the back buffer only where nothing can tell the
+// difference: eight-bit colour planes whose alpha reads 1 as an alpha-less
+// store's does, the same 24-bit depth steps, and stencil planes for depth
+// to move between the window and the shared renderbuffer.
+bool WindowCanHold(const GlWindowFormat& window, D3DFORMAT backBufferFormat, const GlDepthFormat* depth) {
+  if (!window.ClipControl || BackBufferStore(backBufferFormat) != GL_RGB8) return false;
+  if (window.Red != 8 || window.Green != 8 || window.Blue != 8 || window.Alpha != 0) return false;
+  return !depth || (Is24BitDepth(*depth) && window.Depth == 24 && window.Stencil == 8);
+}
+
+}  // namespace
+
+GlTargets::~GlTargets() {
+  glDeleteSync(lastFrameDone_);
+  Release();
+}
+
+void GlTargets::Release() {
+  if (backFramebuffer_) Cache().DeleteFramebuffer(backFramebuffer_);
+  if (backColour_) Cache().DeleteRenderbuffer(backColour_);
+  if (depthBuffer_) Cache().DeleteRenderbuffer(depthBuffer_);
+  backFramebuffer_ = backColour_ = depthBuffer_ = 0;
+  depthAttachment_ = GL_NONE;
+  logicalStencil_ = false;
+  depthWidth_ = depthHeight_ = 0;
+  bound_.reset();
+}
+
+HRESULT GlTargets::Allocate(const D3DPRESENT_PARAMETERS& params, const GlDepthFormat* depth) {
+  const GLsizei width = static_cast<GLsizei>(params.BackBufferWidth);
+  const GLsizei height = static_cast<GLsizei>(params.BackBufferHeight);
+  Release();
+  windowCanHoldBackBuffer_ = WindowCanHold(context_->WindowFormat(), params.BackBufferFormat, depth);
+  // Depth moves between the window and the renderbuffer by blits, which
+  // want the window's exact format on both sides.
+  const GlDepthFormat* store = depth && windowCanHoldBackBuffer_ ? FindDepthFormat(D3DFMT_D24S8) : depth;
+  glGenFramebuffers(1, &backFramebuffer_);
+  Cache().BindFramebuffer(backFramebuffer_);
+  glGenRenderbuffers(1, &backColour_);
+  Cache().BindRenderbuffer(backColour_);
+  glRenderbufferStorage(GL_RENDERBUFFER, BackBufferStore(params.BackBufferFormat), width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColour_);
+  if (depth) {
+    glGenRenderbuffers(1, &depthBuffer_);
+    Cache().BindRenderbuffer(depthBuffer_);
+    glRenderbufferStorage(GL_RENDERBUFFER, store->InternalFormat, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, store->Attachment, GL_RENDERBUFFER, depthBuffer_);
+    depthAttachment_ = store->Attachment;
+    logicalStencil_ = depth->Attachment == GL_DEPTH_STENCIL_ATTACHMENT;
+    depthWidth_ = params.BackBufferWidth;
+    depthHeight_ = params.BackBufferHeight;
+  }
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    Release();
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
+
+  // Vertical sync follows the presentation interval; a driver that cannot
+  // change it keeps its own.
+  SDL_GL_SetSwapInterval(params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+
+  width_ = params.BackBufferWidth;
+  height_ = params.BackBufferHeight;
+  pendingDepthClear_ = {};
+  depthHome_ = DepthStore::Shared;
+  windowNeedsClear_ = true;
+  presented_ = false;
+  ChooseBackBufferHome();
+  return D3D_OK;
+}
+
+void GlTargets::ChooseBackBufferHome() {
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(context_->Window(), &width, &height);
+  windowIsBackBuffer_ = windowCanHoldBackBuffer_ && static_cast<UINT>(width) == width_ &&
+                        static_cast<UINT>(height) == height_;
+}
+
+bool GlTargets::HasDepthFor(const D3DSURFACE_DESC& target) const {
+  return depthBuffer_ && target.Width <= depthWidth_ && target.Height <= depthHeight_;
+}
+
+GlTargets::DepthStore GlTargets::BoundDepthStore() const {
+  return !bound_->Texture() && windowIsBackBuffer_ ? DepthStore::Window : DepthStore::Shared;
+}
+
+bool GlTargets::ReplacesDepthBuffer(GLbitfield mask) const {
+  return (mask & GL_DEPTH_BUFFER_BIT) && (!logicalStencil_ || (mask & GL_STENCIL_BUFFER_BIT));
+}
+
+void GlTargets::Bind(const std::shared_ptr<GlSurface>& target) {
+  bound_ = target;
+  const bool toWindow = BoundDepthStore() == DepthStore::Window;
+  if (const auto& texture = target->Texture()) {
+    // The shared depth renderbuffer serves every target it is large enough for.
+    texture->BindFramebuffer(HasDepthFor(target->Desc()) ? depthBuffer_ : 0, depthAttachment_);
+  } else {
+    Cache().BindFramebuffer(toWindow ? 0 : backFramebuffer_);
+  }
+  // Targets of our own store their top row first, as GL's lower side; the
+  // window shows its lower side at the bottom, so the picture is turned
+  // there. Drawing into a target of our own never needs the clip control.
+  UseClipOrigin(toWindow ? GL_UPPER_LEFT : GL_LOWER_LEFT);
+  if (!toWindow) return;
+  presented_ = false;
+  if (windowNeedsClear_) ClearWindow();
+}
+
+void GlTargets::UseClipOrigin(GLenum origin) {
+  if (origin == clipOrigin_) return;
+  glClipControl(origin, GL_NEGATIVE_ONE_TO_ONE);
+  // Point sprites take their origin in window coordinates, which the clip
+  // origin does not turn: their top must follow the picture's.
+  glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, origin);
+  clipOrigin_ = origin;
+}
+
+void GlTargets::ClearWindow() {
+  // The swap left the window undefined; black is what a letterboxed frame
+  // shows wherever it draws nothing (the bars above all).
+  Cache().BindFramebuffer(0);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  Cache().ApplyForClear();
+  glClear(GL_COLOR_BUFFER_BIT);
+  windowNeedsClear_ = false;
+}
+
+void GlTargets::CopyDepth(DepthStore from, DepthStore to) {
+  const GLint w = static_cast<GLint>(depthWidth_), h = static_cast<GLint>(depthHeight_);
+  Cache().BindReadFramebuffer(StoreFramebuffer(from));
+  Cache().BindDrawFramebuffer(StoreFramebuffer(to));
+  Cache().ApplyForClear();
+  // The window stores its bottom row first, the renderbuffer its top row.
+  glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+}
+
+void GlTargets::DeferDepthClear(DWORD flags, float z, DWORD stencil) {
+  DepthClear& pending = pendingDepthClear_;
+  if (flags & D3DCLEAR_ZBUFFER) {
+    pending.Depth = std::clamp(z, 0.0f, 1.0f);
+    pending.Mask |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (flags & D3DCLEAR_STENCIL) {
+    pending.Stencil = static_cast<GLint>(stencil);
+    pending.Mask |= GL_STENCIL_BUFFER_BIT;
+  }
+}
+
+void GlTargets::PrepareDepth() {
+  const DepthStore here = BoundDepthStore();
+  if (here != depthHome_) {
+    if (!ReplacesDepthBuffer(pendingDepthClear_.Mask)) {
+      CopyDepth(depthHome_, here);
+      Bind(bound_);
+    }
+    depthHome_ = here;
+  }
+  if (!pendingDepthClear_.Mask) return;
+  glClearDepth(pendingDepthClear_.Depth);
+  glClearStencil(pendingDepthClear_.Stencil);
+  Cache().ApplyForClear();
+  glClear(pendingDepthClear_.Mask);
+  pendingDepthClear_ = {};
+}
+
+void GlTargets::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
+  const GLbitfield depthMask = ((flags & D3DCLEAR_ZBUFFER) ? GL_DEPTH_BUFFER_BIT : 0) |
+                               ((flags & D3DCLEAR_STENCIL) ? GL_STENCIL_BUFFER_BIT : 0);
+  if (count == 0 && !(flags & D3DCLEAR_TARGET)) {
+    DeferDepthClear(flags, z, stencil);
+    return;
+  }
+  GLbitfield mask = depthMask;
+  if (depthMask && count == 0 && ReplacesDepthBuffer(depthMask | pendingDepthClear_.Mask)) {
+    // Nothing of the old depth content survives, so none is moved here
+    // first: the clear joins the deferred one that PrepareDepth does.
+    DeferDepthClear(flags, z, stencil);
+    mask = 0;
+  }
+  if (depthMask) PrepareDepth();
+  if (flags & D3DCLEAR_TARGET) {
+    const D3DXCOLOR c(color);
+    glClearColor(c.r, c.g, c.b, c.a);
+    mask |= GL_COLOR_BUFFER_BIT;
+  }
+  if (mask & GL_DEPTH_BUFFER_BIT) glClearDepth(std::clamp(z, 0.0f, 1.0f));
+  if (mask & GL_STENCIL_BUFFER_BIT) glClearStencil(static_cast<GLint>(stencil));
+  if (!mask) return;
+  Cache().ApplyForClear();
+  if (count == 0) {
+    glClear(mask);
+    return;
+  }
+  // Direct3D's rectangles count rows from the top: so does a target of our
+  // own, the window from the bottom.
+  const D3DSURFACE_DESC& target = bound_->Desc();
+  const auto targetWidth = static_cast<int32_t>(target.Width), targetHeight = static_cast<int32_t>(target.Height);
+  const bool fromBottom = BoundDepthStore() == DepthStore::Window;
+  glEnable(GL_SCISSOR_TEST);
+  for (DWORD i = 0; i < count; ++i) {
+    const RECT& r = rects[i];
+    const int32_t left = std::max(r.left, 0), top = std::max(r.top, 0);
+    const int32_t right = std::min(r.right, targetWidth), bottom = std::min(r.bottom, targetHeight);
+    if (right <= left || bottom <= top) continue;
+    glScissor(left, fromBottom ? targetHeight - bottom : top, right - left, bottom - top);
+    glClear(mask);
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GlTargets::Present() {
+  if (windowIsBackBuffer_) {
+    // A frame that never drew into the back buffer shows black rather than
+    // whatever the swap left behind.
+    if (windowNeedsClear_) ClearWindow();
+    // The window's depth planes do not outlive the swap; Direct3D's depth
+    // buffer does.
+    if (depthHome_ == DepthStore::Window && !ReplacesDepthBuffer(pendingDepthClear_.Mask))
+      CopyDepth(DepthStore::Window, DepthStore::Shared);
+    depthHome_ = DepthStore::Shared;
+  } else {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(context_->Window(), &width, &height);
+    const GLint w = static_cast<GLint>(width_), h = static_cast<GLint>(height_);
+    Cache().BindReadFramebuffer(backFramebuffer_);
+    Cache().BindDrawFramebuffer(0);
+    // The blit's colour writes obey the colour mask.
+    Cache().ApplyForClear();
+    glBlitFramebuffer(0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                      (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
+  }
+  SDL_GL_SwapWindow(context_->Window());
+  WaitForFrameBefore();
+  presented_ = true;
+  windowNeedsClear_ = true;
+  ChooseBackBufferHome();
+}
+
+// A swap into the window does not wait for the frame to be rasterised, so a
+// fast caller would queue frame after frame until the driver stalls it for
+// many at once. Like a display driver, let one frame be queued behind the one
+// being drawn, no more.
+void GlTargets::WaitForFrameBefore() {
+  if (lastFrameDone_) {
+    constexpr GLuint64 Forever = ~GLuint64{0};
+    glClientWaitSync(lastFrameDone_, GL_SYNC_FLUSH_COMMANDS_BIT, Forever);
+    glDeleteSync(lastFrameDone_);
+  }
+  lastFrameDone_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+void GlTargets::ReadBack(std::vector<D3DCOLOR>& pixels) {
+  const UINT w = width_, h = height_;
+  pixels.assign(size_t{w} * h, 0);
+  if (windowIsBackBuffer_) {
+    Cache().BindReadFramebuffer(0);
+    // After a swap the finished frame is the front buffer.
+    glReadBuffer(presented_ ? GL_FRONT : static_cast<GLenum>(context_->WindowFormat().DrawBuffer));
+  } else {
+    Cache().BindReadFramebuffer(backFramebuffer_);
+  }
+  // BGRA words are A8R8G8B8.
+  glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+               pixels.data());
+  // A store of our own is top row first already; the window bottom row first.
+  if (windowIsBackBuffer_)
+    for (UINT top = 0, bottom = h; top + 1 < bottom; ++top, --bottom)
+      std::swap_ranges(pixels.begin() + ptrdiff_t{top} * w, pixels.begin() + ptrdiff_t{top + 1} * w,
+                       pixels.begin() + ptrdiff_t{bottom - 1} * w);
+}
