@@ -4,12 +4,19 @@
 #pragma once
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+// A capture folder of this process's own under the temporary folder, so two
+// test runs on one machine never write into each other's frames.
+inline std::filesystem::path CaptureFolder(const std::string& name) {
+  return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+}
 
 struct CapturedPicture {
   int Width = 0, Height = 0;

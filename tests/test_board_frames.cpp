@@ -74,7 +74,7 @@ constexpr Shot Shots[] = {
 };
 
 TEST(BoardFrames, CapturedFramesShowEachPhaseOfTheOpening) {
-  const std::filesystem::path out = std::filesystem::temp_directory_path() / "ferrolith_board_frames";
+  const std::filesystem::path out = CaptureFolder("ferrolith_board_frames");
   std::vector<unsigned> times;
   for (const Shot& shot : Shots) times.push_back(shot.Time);
   ASSERT_EQ(CaptureShow(out, times, Width, Height, 20), "");

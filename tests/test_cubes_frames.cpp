@@ -55,7 +55,7 @@ constexpr Shot Shots[] = {
 };
 
 TEST(CubeFrames, CapturedFramesShowBothPicturesTheDarkAndTheVeil) {
-  const std::filesystem::path out = std::filesystem::temp_directory_path() / "ferrolith_cubes_frames";
+  const std::filesystem::path out = CaptureFolder("ferrolith_cubes_frames");
   std::vector<unsigned> times;
   for (const Shot& shot : Shots) times.push_back(shot.Time);
   const std::string failed = CaptureShow(out, times, Width, Height, 20);

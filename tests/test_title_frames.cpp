@@ -92,7 +92,7 @@ constexpr Shot Shots[] = {
 };
 
 TEST(TitleFrames, CapturedFramesShowThePlateTheBackdropAndAMovingCamera) {
-  const std::filesystem::path out = std::filesystem::temp_directory_path() / "ferrolith_title_frames";
+  const std::filesystem::path out = CaptureFolder("ferrolith_title_frames");
   std::filesystem::remove_all(out);
   std::string times;
   for (const Shot& shot : Shots) times += (times.empty() ? "" : ",") + std::to_string(shot.Time);

@@ -102,7 +102,7 @@ constexpr Shot Shots[] = {
 };
 
 TEST(TowerFrames, CapturedFramesShowTheTowerPanelsCardsAndEchoes) {
-  const std::filesystem::path out = std::filesystem::temp_directory_path() / "ferrolith_tower_frames";
+  const std::filesystem::path out = CaptureFolder("ferrolith_tower_frames");
   std::vector<unsigned> times;
   for (const Shot& shot : Shots) times.push_back(shot.Time);
   ASSERT_EQ(CaptureShow(out, times, Width, Height, 20), "");
