@@ -18,6 +18,11 @@ struct BackBufferCase {
   bool window;  // drawn into the window itself
 };
 
+constexpr BackBufferCase BackBufferCases[] = {
+    {"the window's size: drawn into the window", TargetSize, TargetSize, true},
+    {"another size: a framebuffer blitted at Present", 32, 48, false},
+};
+
 }  // namespace
 
 class GlPresent : public GlDeviceTest {
@@ -30,6 +35,27 @@ class GlPresent : public GlDeviceTest {
     EXPECT_EQ(h, height);
     pixels.resize(size_t{width} * height);
     return pixels;
+  }
+
+  // A back buffer of the case's size, in a scene, drawn without depth.
+  void StartOver(const BackBufferCase& c) {
+    ASSERT_EQ(Device().EndScene(), D3D_OK);
+    D3DPRESENT_PARAMETERS params = Parameters();
+    params.BackBufferWidth = c.width;
+    params.BackBufferHeight = c.height;
+    ASSERT_EQ(Device().Reset(&params), D3D_OK);
+    ASSERT_EQ(Device().BeginScene(), D3D_OK);
+    SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  }
+
+  // How many pixels of the read-back differ from picture(x, y).
+  template <typename Picture>
+  int WrongPixels(const BackBufferCase& c, Picture picture) {
+    const auto pixels = ReadBackOf(c.width, c.height);
+    int wrong = 0;
+    for (UINT y = 0; y < c.height; ++y)
+      for (UINT x = 0; x < c.width; ++x) wrong += pixels[y * c.width + x] != picture(x, y);
+    return wrong;
   }
 
   void PresentFrame() {
@@ -46,19 +72,9 @@ class GlPresent : public GlDeviceTest {
 };
 
 TEST_F(GlPresent, BackBufferReadsTopRowFirstAndStartsEachFrameBlack) {
-  const BackBufferCase cases[] = {
-      {"the window's size: drawn into the window", TargetSize, TargetSize, true},
-      {"another size: a framebuffer blitted at Present", 32, 48, false},
-  };
-  for (const BackBufferCase& c : cases) {
+  for (const BackBufferCase& c : BackBufferCases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(Device().EndScene(), D3D_OK);
-    D3DPRESENT_PARAMETERS params = Parameters();
-    params.BackBufferWidth = c.width;
-    params.BackBufferHeight = c.height;
-    ASSERT_EQ(Device().Reset(&params), D3D_OK);
-    ASSERT_EQ(Device().BeginScene(), D3D_OK);
-    SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    StartOver(c);
     const auto picture = [&c](UINT x, UINT y) { return QuadrantTexel(x * 2 / c.width * 32, y * 2 / c.height * 32, 64); };
     const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
     DrawScreenQuad(ScreenQuad(0, 0, w / 2, h / 2, QuadrantRed));
@@ -70,11 +86,7 @@ TEST_F(GlPresent, BackBufferReadsTopRowFirstAndStartsEachFrameBlack) {
     // Before the swap (the pixel tests) and after it (capture) alike.
     for (const char* when : {"before Present", "after Present"}) {
       SCOPED_TRACE(when);
-      const auto pixels = ReadBackOf(c.width, c.height);
-      int wrong = 0;
-      for (UINT y = 0; y < c.height; ++y)
-        for (UINT x = 0; x < c.width; ++x) wrong += pixels[y * c.width + x] != picture(x, y);
-      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(WrongPixels(c, picture), 0);
       if (std::string(when) == "before Present") PresentFrame();
     }
 
@@ -100,26 +112,12 @@ TEST_F(GlPresent, BackBufferReadsTopRowFirstAndStartsEachFrameBlack) {
 // window or a framebuffer of its own. Draws discarded by a fast-forward
 // draw nothing either, and the next frame that draws shows its own picture.
 TEST_F(GlPresent, AFrameThatDrawsNothingShowsTheLastPictureAgain) {
-  const BackBufferCase cases[] = {
-      {"the window's size: drawn into the window", TargetSize, TargetSize, true},
-      {"another size: a framebuffer blitted at Present", 32, 48, false},
-  };
-  for (const BackBufferCase& c : cases) {
+  for (const BackBufferCase& c : BackBufferCases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(Device().EndScene(), D3D_OK);
-    D3DPRESENT_PARAMETERS params = Parameters();
-    params.BackBufferWidth = c.width;
-    params.BackBufferHeight = c.height;
-    ASSERT_EQ(Device().Reset(&params), D3D_OK);
-    ASSERT_EQ(Device().BeginScene(), D3D_OK);
-    SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    StartOver(c);
     const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
     const auto wrongPixels = [&](D3DCOLOR upperHalf, D3DCOLOR lowerHalf) {
-      const auto pixels = ReadBackOf(c.width, c.height);
-      int wrong = 0;
-      for (UINT y = 0; y < c.height; ++y)
-        for (UINT x = 0; x < c.width; ++x) wrong += pixels[y * c.width + x] != (y < c.height / 2 ? upperHalf : lowerHalf);
-      return wrong;
+      return WrongPixels(c, [&](UINT, UINT y) { return y < c.height / 2 ? upperHalf : lowerHalf; });
     };
     DrawScreenQuad(ScreenQuad(0, 0, w, h / 2, QuadrantRed));
     DrawScreenQuad(ScreenQuad(0, h / 2, w, h, QuadrantBlue));
