@@ -1,8 +1,9 @@
 // test_gl_present.cpp: the back buffer drawn straight into the window, or
 // into a framebuffer of its own when the sizes differ: rows read back top
 // first before and after Present, a frame starts black wherever it draws
-// nothing (the letterbox bars), and Direct3D's one depth buffer outlives
-// the swap and follows the drawing between the window and render targets.
+// nothing (the letterbox bars), a frame that draws nothing at all shows the
+// last picture again, and Direct3D's one depth buffer outlives the swap and
+// follows the drawing between the window and render targets.
 #include <epoxy/gl.h>
 
 #include "gl_device_fixture.h"
@@ -15,6 +16,11 @@ struct BackBufferCase {
   const char* name;
   UINT width, height;
   bool window;  // drawn into the window itself
+};
+
+constexpr BackBufferCase BackBufferCases[] = {
+    {"the window's size: drawn into the window", TargetSize, TargetSize, true},
+    {"another size: a framebuffer blitted at Present", 32, 48, false},
 };
 
 }  // namespace
@@ -31,6 +37,27 @@ class GlPresent : public GlDeviceTest {
     return pixels;
   }
 
+  // A back buffer of the case's size, in a scene, drawn without depth.
+  void StartOver(const BackBufferCase& c) {
+    ASSERT_EQ(Device().EndScene(), D3D_OK);
+    D3DPRESENT_PARAMETERS params = Parameters();
+    params.BackBufferWidth = c.width;
+    params.BackBufferHeight = c.height;
+    ASSERT_EQ(Device().Reset(&params), D3D_OK);
+    ASSERT_EQ(Device().BeginScene(), D3D_OK);
+    SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+  }
+
+  // How many pixels of the read-back differ from picture(x, y).
+  template <typename Picture>
+  int WrongPixels(const BackBufferCase& c, Picture picture) {
+    const auto pixels = ReadBackOf(c.width, c.height);
+    int wrong = 0;
+    for (UINT y = 0; y < c.height; ++y)
+      for (UINT x = 0; x < c.width; ++x) wrong += pixels[y * c.width + x] != picture(x, y);
+    return wrong;
+  }
+
   void PresentFrame() {
     ASSERT_EQ(Device().EndScene(), D3D_OK);
     ASSERT_EQ(Device().Present(), D3D_OK);
@@ -45,19 +72,9 @@ class GlPresent : public GlDeviceTest {
 };
 
 TEST_F(GlPresent, BackBufferReadsTopRowFirstAndStartsEachFrameBlack) {
-  const BackBufferCase cases[] = {
-      {"the window's size: drawn into the window", TargetSize, TargetSize, true},
-      {"another size: a framebuffer blitted at Present", 32, 48, false},
-  };
-  for (const BackBufferCase& c : cases) {
+  for (const BackBufferCase& c : BackBufferCases) {
     SCOPED_TRACE(c.name);
-    ASSERT_EQ(Device().EndScene(), D3D_OK);
-    D3DPRESENT_PARAMETERS params = Parameters();
-    params.BackBufferWidth = c.width;
-    params.BackBufferHeight = c.height;
-    ASSERT_EQ(Device().Reset(&params), D3D_OK);
-    ASSERT_EQ(Device().BeginScene(), D3D_OK);
-    SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    StartOver(c);
     const auto picture = [&c](UINT x, UINT y) { return QuadrantTexel(x * 2 / c.width * 32, y * 2 / c.height * 32, 64); };
     const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
     DrawScreenQuad(ScreenQuad(0, 0, w / 2, h / 2, QuadrantRed));
@@ -69,11 +86,7 @@ TEST_F(GlPresent, BackBufferReadsTopRowFirstAndStartsEachFrameBlack) {
     // Before the swap (the pixel tests) and after it (capture) alike.
     for (const char* when : {"before Present", "after Present"}) {
       SCOPED_TRACE(when);
-      const auto pixels = ReadBackOf(c.width, c.height);
-      int wrong = 0;
-      for (UINT y = 0; y < c.height; ++y)
-        for (UINT x = 0; x < c.width; ++x) wrong += pixels[y * c.width + x] != picture(x, y);
-      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(WrongPixels(c, picture), 0);
       if (std::string(when) == "before Present") PresentFrame();
     }
 
@@ -90,6 +103,41 @@ TEST_F(GlPresent, BackBufferReadsTopRowFirstAndStartsEachFrameBlack) {
       const D3DCOLOR expected = y < 2 ? 0xFFFFFF00 : (y >= bar && y < c.height - bar) ? 0xFF808080 : outside;
       EXPECT_EQ(Hex(pixels[y * c.width + 3]), Hex(expected));
     }
+  }
+}
+
+// A frame that draws nothing shows the last picture again rather than
+// what the discarding swap left: the window is not swapped, and the
+// read-back (capture) keeps the picture, whether the back buffer is the
+// window or a framebuffer of its own. Draws discarded by a fast-forward
+// draw nothing either, and the next frame that draws shows its own picture.
+TEST_F(GlPresent, AFrameThatDrawsNothingShowsTheLastPictureAgain) {
+  for (const BackBufferCase& c : BackBufferCases) {
+    SCOPED_TRACE(c.name);
+    StartOver(c);
+    const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+    const auto wrongPixels = [&](D3DCOLOR upperHalf, D3DCOLOR lowerHalf) {
+      return WrongPixels(c, [&](UINT, UINT y) { return y < c.height / 2 ? upperHalf : lowerHalf; });
+    };
+    DrawScreenQuad(ScreenQuad(0, 0, w, h / 2, QuadrantRed));
+    DrawScreenQuad(ScreenQuad(0, h / 2, w, h, QuadrantBlue));
+    PresentFrame();
+    EXPECT_EQ(wrongPixels(QuadrantRed, QuadrantBlue), 0);
+
+    PresentFrame();
+    EXPECT_EQ(wrongPixels(QuadrantRed, QuadrantBlue), 0) << "after a frame that drew nothing";
+
+    Device().SetDiscardDraws(TRUE);
+    ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, QuadrantGreen, 1.0f, 0), D3D_OK);
+    DrawFullScreen(QuadrantWhite);
+    PresentFrame();
+    Device().SetDiscardDraws(FALSE);
+    PresentFrame();
+    EXPECT_EQ(wrongPixels(QuadrantRed, QuadrantBlue), 0) << "after a discarded frame and one that drew nothing";
+
+    DrawFullScreen(QuadrantGreen);
+    PresentFrame();
+    EXPECT_EQ(wrongPixels(QuadrantGreen, QuadrantGreen), 0) << "the next frame that draws";
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "recording_device_fixture.h"
 #include "recording_resources.h"
@@ -281,6 +282,78 @@ TEST(RecordingResources, DiscardedDrawsKeepStateAndLeaveNoTrace) {
   device->EndScene();
   ASSERT_EQ(device->Draws().size(), 1u);
   EXPECT_EQ(device->Draws()[0].State.RenderStates[D3DRS_CULLMODE], DWORD{D3DCULL_NONE});
+}
+
+// The swap chain discards: a present of a back buffer that no clear or
+// draw reached since the last one shows the last picture again, and the
+// read-back keeps it. Discarded calls and work on a texture target do not
+// reach the back buffer.
+TEST(RecordingResources, APresentOfAnUntouchedBackBufferShowsTheLastPictureAgain) {
+  const auto device = MakeRecordingDevice(8, 4);
+  std::shared_ptr<IDirect3DTexture9> texture;
+  ASSERT_EQ(device->CreateTexture(8, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, texture), D3D_OK);
+  std::shared_ptr<IDirect3DSurface9> backBuffer, offscreen;
+  device->GetRenderTarget(0, backBuffer);
+  texture->GetSurfaceLevel(0, offscreen);
+  const TestVertex strip[4] = {};
+  RecordingDevice& d = *device;
+  const auto clearTo = [&d](D3DCOLOR colour) { d.Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0); };
+
+  struct FrameCase {
+    const char* what;
+    std::function<void()> draw;
+    bool repeated;
+    D3DCOLOR shown;
+  };
+  const FrameCase frames[] = {
+      {"a clear of the back buffer", [&] { clearTo(0xFF0000FF); }, false, 0xFF0000FF},
+      {"nothing", [] {}, true, 0xFF0000FF},
+      {"a draw into the back buffer",
+       [&] { d.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TestVertex)); }, false, 0xFF0000FF},
+      {"a refused draw", [&] { d.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, nullptr, sizeof(TestVertex)); }, true,
+       0xFF0000FF},
+      {"a clear and a draw into a texture only",
+       [&] {
+         d.SetRenderTarget(0, offscreen);
+         clearTo(0xFF00FF00);
+         d.DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TestVertex));
+         d.SetRenderTarget(0, backBuffer);
+       },
+       true, 0xFF0000FF},
+      {"a depth clear of the back buffer", [&] { d.Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0); }, false,
+       0xFF0000FF},
+      {"a clear discarded, as a fast-forward discards it",
+       [&] {
+         d.SetDiscardDraws(TRUE);
+         clearTo(0xFFFF0000);
+         d.SetDiscardDraws(FALSE);
+       },
+       true, 0xFF0000FF},
+      {"a new picture", [&] { clearTo(0xFFFFFFFF); }, false, 0xFFFFFFFF},
+  };
+  UINT repeats = 0;
+  for (const FrameCase& frame : frames) {
+    SCOPED_TRACE(frame.what);
+    device->ClearLog();
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    frame.draw();
+    device->EndScene();
+    ASSERT_EQ(device->Present(), D3D_OK);
+    const auto present = std::find_if(device->Calls().begin(), device->Calls().end(),
+                                      [](const RecordedCall& call) { return call.Kind == CallKind::Present; });
+    ASSERT_NE(present, device->Calls().end());
+    EXPECT_EQ(present->Value, DWORD(frame.repeated));
+    repeats += frame.repeated;
+    EXPECT_EQ(device->RepeatedPresentCount(), repeats);
+    std::vector<D3DCOLOR> pixels;
+    ASSERT_EQ(device->ReadBackBuffer(pixels, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(pixels[3 * 8 + 7], frame.shown);
+  }
+  // A frame whose present is discarded as well shows nothing and counts nothing.
+  device->SetDiscardDraws(TRUE);
+  ASSERT_EQ(device->Present(), D3D_OK);
+  device->SetDiscardDraws(FALSE);
+  EXPECT_EQ(device->RepeatedPresentCount(), repeats);
 }
 
 TEST(RecordingResources, LostDeviceReportsUntilResetHealsIt) {

@@ -1,7 +1,8 @@
 // test_show_ranges.cpp: captures of a range, made by the real program on
 // the GL backend. Their frames are the whole show's frames at the same
 // times (exactly where nothing builds up over frames, within 2 per channel
-// where a feedback picture does), the music of the range starts at its first
+// where a feedback picture does), a scene's hand-over frame shows the
+// picture before it again, the music of the range starts at its first
 // frame, and a ranged video holds one picture and one sound stream of the
 // range's length.
 #include <gtest/gtest.h>
@@ -61,6 +62,7 @@ struct TRangeCase {
 const TRangeCase RangeCases[] = {
     {"scene 3", 64000, 64100, {64000, 64050}, 0},
     {"scene 5 with feedback", 90000, 90100, {90000, 90050}, 0},
+    {"scene 1 handing over to scene 2", 41100, 41250, {41133, 41150, 41166}, 0},
 };
 
 TEST(CapturedRanges, FramesAreTheWholeShowsFramesAtTheSameTimes) {
@@ -85,6 +87,22 @@ TEST(CapturedRanges, FramesAreTheWholeShowsFramesAtTheSameTimes) {
     fs::remove_all(range);
   }
   fs::remove_all(whole);
+}
+
+// Scene 1 hands over in the frame at 41150 ms, which draws no scene: it
+// shows the picture of the frame before it again, not a black flash, and
+// the next frame is scene 2's own.
+TEST(CapturedRanges, TheHandOverFrameShowsThePictureBeforeIt) {
+  const fs::path range = Scratch("hand-over");
+  fs::remove_all(range);
+  ASSERT_EQ(RunProgram(RangeArguments(range, 41100, 41200, Fps)), "");
+  const CapturedPicture before = ReadCapturedPicture(CapturedFramePath(range, 41133), Width, Height);
+  const CapturedPicture handOver = ReadCapturedPicture(CapturedFramePath(range, 41150), Width, Height);
+  const CapturedPicture next = ReadCapturedPicture(CapturedFramePath(range, 41166), Width, Height);
+  ASSERT_TRUE(before.Ok && handOver.Ok && next.Ok);
+  EXPECT_TRUE(handOver.Rgb == before.Rgb);
+  EXPECT_GT(LargestChannelDifference(next, handOver), 64) << "scene 2's first frame is a picture of its own";
+  fs::remove_all(range);
 }
 
 TEST(CapturedRanges, TheMusicStartsAtTheRangesFirstFrame) {

@@ -1,5 +1,6 @@
 // test_show_timeline.cpp: the eight scene pairs on the timeline: opening
-// values, start times, step rules, hand-over frames and the end of the show.
+// values, start times, step rules, hand-over frames (which show the picture
+// before them again) and the end of the show.
 #include <map>
 #include <vector>
 
@@ -40,7 +41,7 @@ TEST_F(TimelineTest, WholeShowFollowsTheTimeline) {
   // 25 frames a second still lands a frame in scene 3's 19-ms last step.
   constexpr uint32_t Step = 40;
   std::vector<int32_t> opened;
-  std::vector<uint32_t> handOverTimes;
+  std::vector<uint32_t> handOverTimes, repeatedPictureTimes;
   std::map<int32_t, uint32_t> lastStep;
   uint32_t lastFrameTime = 0;
   bool first = true;
@@ -48,7 +49,9 @@ TEST_F(TimelineTest, WholeShowFollowsTheTimeline) {
     const int32_t sceneBefore = CurrentScene;
     const uint32_t countedBefore = FrameCounter;
     const uint32_t stepBefore = SceneStep;
+    const UINT repeatsBefore = Device->RepeatedPresentCount();
     FrameAfter(first ? 0 : Step);
+    if (Device->RepeatedPresentCount() != repeatsBefore) repeatedPictureTimes.push_back(Engine->Time);
     lastFrameTime = Engine->Time;
     if (first || CurrentScene != sceneBefore) {
       first = false;
@@ -67,6 +70,8 @@ TEST_F(TimelineTest, WholeShowFollowsTheTimeline) {
   }
   EXPECT_EQ(opened, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
   ASSERT_EQ(handOverTimes.size(), 7u);
+  // Those frames, and only those, show the picture before them again.
+  EXPECT_EQ(repeatedPictureTimes, handOverTimes);
   for (int32_t scene = 1; scene <= 7; ++scene) {
     const TTimelineRow& timing = TimelineRow(scene);
     const uint32_t elapsed = handOverTimes[scene - 1] - timing.Start;

@@ -75,7 +75,10 @@ class IDirect3DDevice9 {
   virtual HRESULT Reset(D3DPRESENT_PARAMETERS* params) = 0;
   virtual HRESULT BeginScene() = 0;
   virtual HRESULT EndScene() = 0;
-  virtual HRESULT Present() = 0;  // the whole back buffer
+  // The whole back buffer. The swap chain discards, so a back buffer that
+  // nothing was cleared or drawn into since the last Present holds nothing
+  // worth showing: that Present shows the last picture again instead.
+  virtual HRESULT Present() = 0;
   virtual HRESULT Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) = 0;
   virtual HRESULT GetDeviceCaps(D3DCAPS9* caps) = 0;
 
@@ -126,7 +129,9 @@ class IDirect3DDevice9 {
   virtual BOOL ShowCursor(BOOL show) = 0;
 
   // Our addition for capture and pixel tests: the back buffer as it stands,
-  // A8R8G8B8 words, row 0 at the top, width x height of the back buffer.
+  // or once presented the picture shown (the last one again after a Present
+  // that showed it again), A8R8G8B8 words, row 0 at the top, width x height
+  // of the back buffer.
   virtual HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) = 0;
 
   // Our additions for smooth frames. A backend that generates programs for
@@ -141,7 +146,9 @@ class IDirect3DDevice9 {
   // Our addition for fast-forwarding the show: while on, Clear, the draws
   // and Present check their arguments and return what they would, but no
   // pixel is touched and nothing is shown. Every state, transform, light
-  // and resource is kept exactly as without the switch.
+  // and resource is kept exactly as without the switch. Discarded clears
+  // and draws leave the back buffer as it was, so for Present they do not
+  // count as drawing into it.
   virtual void SetDiscardDraws(BOOL discard) = 0;
   virtual BOOL GetDiscardDraws() = 0;
 };

@@ -277,25 +277,33 @@ HRESULT D3D9DeviceBase::SetPixelShaderConstantF(UINT startRegister, const float*
   return D3D_OK;
 }
 
+HRESULT D3D9DeviceBase::NoteTouch(HRESULT performed) {
+  if (SUCCEEDED(performed) && BackBufferBound()) BackBufferTouched_ = true;
+  return performed;
+}
+
 HRESULT D3D9DeviceBase::Present() {
   const HRESULT checked = CheckPresent();
-  return DiscardDraws_ ? checked : PerformPresent(checked);
+  if (DiscardDraws_) return checked;
+  const bool lastPictureAgain = !BackBufferTouched_;
+  BackBufferTouched_ = false;
+  return PerformPresent(checked, lastPictureAgain);
 }
 
 HRESULT D3D9DeviceBase::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
   const HRESULT checked = CheckClear(count, rects, flags);
-  if (!DiscardDraws_) return PerformClear(checked, count, rects, flags, color, z, stencil);
+  if (!DiscardDraws_) return NoteTouch(PerformClear(checked, count, rects, flags, color, z, stencil));
   if (SUCCEEDED(checked)) KeepDiscardedClear(count, flags, z, stencil);
   return checked;
 }
 
 HRESULT D3D9DeviceBase::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   const HRESULT checked = CheckDrawPrimitive(type, startVertex, primitiveCount);
-  return DiscardDraws_ ? checked : PerformDrawPrimitive(checked, type, startVertex, primitiveCount);
+  return DiscardDraws_ ? checked : NoteTouch(PerformDrawPrimitive(checked, type, startVertex, primitiveCount));
 }
 
 HRESULT D3D9DeviceBase::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
                                         UINT stride) {
   const HRESULT checked = CheckDrawPrimitiveUP(type, primitiveCount, vertices, stride);
-  return DiscardDraws_ ? checked : PerformDrawPrimitiveUP(checked, type, primitiveCount, vertices, stride);
+  return DiscardDraws_ ? checked : NoteTouch(PerformDrawPrimitiveUP(checked, type, primitiveCount, vertices, stride));
 }

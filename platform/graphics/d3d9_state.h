@@ -62,7 +62,10 @@ float BitsFloat(DWORD bits);
 // discard switch is honoured in one place: the backend's Check half says
 // what the call returns and touches nothing; its Perform half does the
 // call's work, handed that result (a refusal included), and is left out
-// while draws are discarded.
+// while draws are discarded. Here too the device notes whether a clear or
+// a draw reached the back buffer since the last Present: only what was
+// really done counts, so after a present that touched nothing the back
+// buffer still holds the picture presented last.
 class D3D9DeviceBase : public IDirect3DDevice9 {
  public:
   HRESULT Present() final;
@@ -100,7 +103,12 @@ class D3D9DeviceBase : public IDirect3DDevice9 {
 
  protected:
   virtual HRESULT CheckPresent() = 0;
-  virtual HRESULT PerformPresent(HRESULT checked) = 0;
+  // lastPictureAgain: nothing was cleared or drawn into the back buffer
+  // since the last Present, so the present shows the last picture again
+  // instead of a back buffer the discarding swap left undefined.
+  virtual HRESULT PerformPresent(HRESULT checked, bool lastPictureAgain) = 0;
+  // Clears and draws go to the back buffer, not to a render-target texture.
+  virtual bool BackBufferBound() const = 0;
   virtual HRESULT CheckClear(DWORD count, const RECT* rects, DWORD flags) = 0;
   virtual HRESULT PerformClear(HRESULT checked, DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
                                DWORD stencil) = 0;
@@ -120,5 +128,9 @@ class D3D9DeviceBase : public IDirect3DDevice9 {
   D3D9StateBlock State_;
 
  private:
+  // Notes a performed clear or draw that reached the back buffer.
+  HRESULT NoteTouch(HRESULT performed);
+
   bool DiscardDraws_ = false;
+  bool BackBufferTouched_ = false;
 };

@@ -107,8 +107,11 @@ HRESULT GlDevice::EndScene() {
   return D3D_OK;
 }
 
-HRESULT GlDevice::PerformPresent(HRESULT) {
-  targets_.Present();
+HRESULT GlDevice::PerformPresent(HRESULT, bool lastPictureAgain) {
+  if (lastPictureAgain)
+    targets_.KeepLastPicture();
+  else
+    targets_.Present();
   return D3D_OK;
 }
 

@@ -74,7 +74,8 @@ class GlDevice final : public D3D9DeviceBase {
 
  private:
   HRESULT CheckPresent() override { return D3D_OK; }
-  HRESULT PerformPresent(HRESULT checked) override;
+  HRESULT PerformPresent(HRESULT checked, bool lastPictureAgain) override;
+  bool BackBufferBound() const override { return target_ == backBufferSurface_; }
   HRESULT CheckClear(DWORD count, const RECT* rects, DWORD flags) override;
   HRESULT PerformClear(HRESULT checked, DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
                        DWORD stencil) override;

@@ -230,8 +230,8 @@ void GlTargets::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
 
 void GlTargets::Present() {
   if (windowIsBackBuffer_) {
-    // A frame that never drew into the back buffer shows black rather than
-    // whatever the swap left behind.
+    // A frame that never drew into the window (before the first swap, see
+    // KeepLastPicture) shows black rather than whatever the window held.
     if (windowNeedsClear_) ClearWindow();
     // The window's depth planes do not outlive the swap; Direct3D's depth
     // buffer does.
@@ -254,6 +254,13 @@ void GlTargets::Present() {
   presented_ = true;
   windowNeedsClear_ = true;
   ChooseBackBufferHome();
+}
+
+void GlTargets::KeepLastPicture() {
+  // Without a swap the window's front buffer, and a back buffer of our own,
+  // still hold the frame presented last. Before the first swap there is no
+  // such frame: the ordinary present shows black.
+  if (!presented_) Present();
 }
 
 // A swap into the window does not wait for the frame to be rasterised, so a

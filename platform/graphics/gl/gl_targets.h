@@ -57,6 +57,10 @@ class GlTargets {
 
   // Shows the back buffer in the window and waits for the frame before.
   void Present();
+  // A present of a back buffer nothing was drawn into since the last one:
+  // no swap and no wait, so the window and the read-back keep the picture
+  // presented last.
+  void KeepLastPicture();
   // The back buffer as it stands (the window's front buffer once presented),
   // A8R8G8B8 words, top row first.
   void ReadBack(std::vector<D3DCOLOR>& pixels);

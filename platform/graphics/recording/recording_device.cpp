@@ -100,9 +100,12 @@ HRESULT RecordingDevice::EndScene() {
 
 HRESULT RecordingDevice::CheckPresent() { return CooperativeLevel_; }
 
-HRESULT RecordingDevice::PerformPresent(HRESULT checked) {
+HRESULT RecordingDevice::PerformPresent(HRESULT checked, bool lastPictureAgain) {
+  // The back buffer was not drawn into, so it still holds the picture to show again.
+  const bool repeated = SUCCEEDED(checked) && lastPictureAgain;
   if (SUCCEEDED(checked)) ++PresentCount_;
-  return Logged({CallKind::Present, checked, 0, 0, 0, {}});
+  if (repeated) ++RepeatedPresentCount_;
+  return Logged({CallKind::Present, checked, 0, 0, DWORD(repeated), {}});
 }
 
 HRESULT RecordingDevice::CheckClear(DWORD count, const RECT* rects, DWORD flags) {

@@ -31,6 +31,8 @@ class RecordingDevice : public D3D9DeviceBase {
   UINT BeginSceneCount() const { return BeginSceneCount_; }
   UINT EndSceneCount() const { return EndSceneCount_; }
   UINT PresentCount() const { return PresentCount_; }
+  // Presents that showed the last picture again (nothing drawn since).
+  UINT RepeatedPresentCount() const { return RepeatedPresentCount_; }
   UINT ResetCount() const { return ResetCount_; }
   bool InScene() const { return InScene_; }
   bool CursorVisible() const { return CursorVisible_; }
@@ -86,7 +88,8 @@ class RecordingDevice : public D3D9DeviceBase {
 
  protected:
   HRESULT CheckPresent() override;
-  HRESULT PerformPresent(HRESULT checked) override;
+  HRESULT PerformPresent(HRESULT checked, bool lastPictureAgain) override;
+  bool BackBufferBound() const override { return RenderTarget_ == BackBuffer_; }
   HRESULT CheckClear(DWORD count, const RECT* rects, DWORD flags) override;
   HRESULT PerformClear(HRESULT checked, DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
                        DWORD stencil) override;
@@ -110,6 +113,6 @@ class RecordingDevice : public D3D9DeviceBase {
   HRESULT CooperativeLevel_ = D3D_OK;
   bool InScene_ = false;
   bool CursorVisible_ = true;
-  UINT BeginSceneCount_ = 0, EndSceneCount_ = 0, PresentCount_ = 0, ResetCount_ = 0;
+  UINT BeginSceneCount_ = 0, EndSceneCount_ = 0, PresentCount_ = 0, RepeatedPresentCount_ = 0, ResetCount_ = 0;
   FailureSwitch TextureFailures_, VertexBufferFailures_, PixelShaderFailures_, BeginSceneFailures_;
 };

@@ -34,7 +34,7 @@ enum class CallKind {
   Clear,                   // State = flags, Value = colour, Floats = {z}
   BeginScene,
   EndScene,
-  Present,
+  Present,                 // Value = 1 when it showed the last picture again
   TestCooperativeLevel,
   Reset,
   DrawPrimitive,           // Target = index into Draws()
