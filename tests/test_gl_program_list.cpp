@@ -3,6 +3,7 @@
 // list names so the draws that follow build nothing.
 #include "gl_device_fixture.h"
 #include "gl_program_list.h"
+#include "gl_public.h"
 
 namespace {
 ProgramKey KeyOfCurrentState(IDirect3DDevice9& device, uint32_t shaderId = 0) {
@@ -43,6 +44,37 @@ TEST(ProgramList, BytesComeBackAsWrittenAndDamageReadsAsEmpty) {
   ProgramKey impossible;
   impossible.PointLights = MaxGlLights + 1;
   EXPECT_TRUE(ReadProgramList(WriteProgramList(std::vector<ProgramListEntry>{{impossible, ""}})).empty());
+}
+
+// Draws collected on another backend: each program once, in the order draws
+// first ask for it, pixel shaders told apart by entry point.
+TEST(ProgramList, TheBuilderListsEachProgramOnceInTheOrderDrawsAskForIt) {
+  D3D9StateBlock plain;
+  plain.SetDefaults(true);
+  D3D9StateBlock fogged = plain;
+  fogged.RenderStates[D3DRS_FOGENABLE] = TRUE;
+  fogged.RenderStates[D3DRS_FOGVERTEXMODE] = D3DFOG_LINEAR;
+  const auto keyOf = [](const D3D9StateBlock& state, uint32_t shaderId) {
+    return MakeProgramKey(state, CollectActiveLights(state), D3DPT_TRIANGLELIST, shaderId, true);
+  };
+  ASSERT_NE(keyOf(plain, 0), keyOf(fogged, 0));
+
+  struct Draw {
+    const D3D9StateBlock& State;
+    const char* Shader;
+  };
+  const Draw draws[] = {{plain, ""},         {plain, "BlurShader"}, {plain, ""},     {plain, "SmokeShader"},
+                        {plain, "BlurShader"}, {fogged, ""},          {fogged, "BlurShader"}};
+  ProgramListBuilder builder;
+  for (const Draw& draw : draws) builder.Add(draw.State, D3DPT_TRIANGLELIST, draw.Shader, true);
+
+  const std::vector<ProgramListEntry> expected = {{keyOf(plain, 0), ""},
+                                                  {keyOf(plain, 1), "BlurShader"},
+                                                  {keyOf(plain, 2), "SmokeShader"},
+                                                  {keyOf(fogged, 0), ""},
+                                                  {keyOf(fogged, 1), "BlurShader"}};
+  EXPECT_EQ(builder.ProgramCount(), expected.size());
+  EXPECT_EQ(builder.Bytes(), WriteProgramList(expected));
 }
 
 class GlProgramList : public GlDeviceTest {};

@@ -23,18 +23,22 @@ struct TTableEntry {
   TTextureSlot* Slot;
 };
 
-std::vector<TTableEntry> TextureTable() {
-  std::vector<TTableEntry> table;
-  size_t named = 0;
-  for (const char* key : KeysBeforeGreetings) table.push_back({key, &NamedTextures[named++]});
-  for (size_t i = 0; i < GreetCount; ++i) table.push_back({"Greet" + std::to_string(i + 1), &GreetTextures[i]});
-  for (const char* key : KeysAfterGreetings) table.push_back({key, &NamedTextures[named++]});
+// Made once: the slots never move, so every key keeps its slot for good.
+const std::vector<TTableEntry>& TextureTable() {
+  static const std::vector<TTableEntry> table = [] {
+    std::vector<TTableEntry> keys;
+    size_t named = 0;
+    for (const char* key : KeysBeforeGreetings) keys.push_back({key, &NamedTextures[named++]});
+    for (size_t i = 0; i < GreetCount; ++i) keys.push_back({"Greet" + std::to_string(i + 1), &GreetTextures[i]});
+    for (const char* key : KeysAfterGreetings) keys.push_back({key, &NamedTextures[named++]});
+    return keys;
+  }();
   return table;
 }
 }  // namespace
 
 TTextureSlot& SharedTexture(std::string_view Key) {
-  for (TTableEntry& entry : TextureTable())
+  for (const TTableEntry& entry : TextureTable())
     if (entry.Key == Key && !Key.starts_with("Greet")) return *entry.Slot;
   throw std::out_of_range("no shared texture named " + std::string(Key));
 }
@@ -46,9 +50,9 @@ std::vector<std::string> TextureKeys() {
 }
 
 void LoadTextures() {
-  for (TTableEntry& entry : TextureTable()) LoadTexture(entry.Key, *entry.Slot, 0);
+  for (const TTableEntry& entry : TextureTable()) LoadTexture(entry.Key, *entry.Slot, 0);
 }
 
 void ReleaseTextures() {
-  for (TTableEntry& entry : TextureTable()) ReleaseTexture(*entry.Slot);
+  for (const TTableEntry& entry : TextureTable()) ReleaseTexture(*entry.Slot);
 }

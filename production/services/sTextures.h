@@ -16,7 +16,9 @@ inline constexpr size_t TextureCount = 49;
 extern std::array<TTextureSlot, GreetCount> GreetTextures;
 
 // The slot of a key outside the greetings ("Chip1Top"); throws
-// std::out_of_range for a key that is not in the table.
+// std::out_of_range for a key that is not in the table. A name lookup, for
+// loading: a slot never moves, so code that picks a texture frame by frame
+// keeps the slot it looked up while loading.
 TTextureSlot& SharedTexture(std::string_view Key);
 
 // Every key in load order: the named ones with Greet1 .. Greet16 in place.

@@ -18,6 +18,7 @@ std::unique_ptr<TzepObjectSet> CanSet;
 TzepObject* CanBody = nullptr;
 std::unique_ptr<TzepObject> OvalCan;
 std::unique_ptr<TzepObjectSet> ResistorSet;
+TBoardTextures BoardTextures;
 
 namespace {
 
@@ -194,6 +195,7 @@ TzepObject* MakePart(const TPartRow& row) {
 }
 
 void CreateBoardSet() {
+  BoardTextures = {&SharedTexture("Dioda"), &SharedTexture("Dioda2"), &SharedTexture("QzChipTop")};
   Board.reset(MakePart(BoardRow));
   BuildBigChip();
   BuildSmallChip();

@@ -3,7 +3,6 @@
 // the big chip last.
 #include "BoardLayout.h"
 #include "BoardModel.h"
-#include "sTextures.h"
 
 namespace {
 
@@ -23,8 +22,8 @@ void DrawCans() {
         CanBody->Textured = false;
         CanSet->Position.y = SunkenCanY;
         break;
-      case CanKind::Dioda: CanBody->Texture = SharedTexture("Dioda"); break;
-      case CanKind::Dioda2: CanBody->Texture = SharedTexture("Dioda2"); break;
+      case CanKind::Dioda: CanBody->Texture = *BoardTextures.Dioda; break;
+      case CanKind::Dioda2: CanBody->Texture = *BoardTextures.Dioda2; break;
     }
     CanSet->Rotation.y = D3DXToRadian(360.0f - 10.0f * static_cast<float>(i + 1));
     CanSet->RenderAll(false, true);

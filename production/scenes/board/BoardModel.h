@@ -12,6 +12,7 @@
 
 #include "qorModells.h"
 #include "qorPointParticles.h"
+#include "sGlobals.h"
 
 // ---- the board's objects (empty until CreateBoardSet) ----
 extern std::unique_ptr<TzepObject> Board;
@@ -23,6 +24,15 @@ extern std::unique_ptr<TzepObjectSet> CanSet;  // CanBody, CanTop
 extern TzepObject* CanBody;
 extern std::unique_ptr<TzepObject> OvalCan;
 extern std::unique_ptr<TzepObjectSet> ResistorSet;
+
+// The shared textures the board's frames switch between, looked up once by
+// CreateBoardSet.
+struct TBoardTextures {
+  const TTextureSlot* Dioda = nullptr;      // "Dioda" and "Dioda2": the cans' pictures
+  const TTextureSlot* Dioda2 = nullptr;
+  const TTextureSlot* QzChipTop = nullptr;  // the big chip's lid once scene 8 shuts it
+};
+extern TBoardTextures BoardTextures;
 
 // ---- sparks over the big chip and the flying objects ----
 struct TSparkOrbit {

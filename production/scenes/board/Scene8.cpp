@@ -10,7 +10,6 @@
 #include "qorEngine.h"
 #include "sGlobals.h"
 #include "sSequencer.h"
-#include "sTextures.h"
 
 uint32_t LidCloseTime = 0;
 
@@ -87,7 +86,7 @@ void AnimateScene8() {
     AnimateFalling();
     if (SceneElapsed() >= LidClosesAt) {
       LidCloseTime = Engine->Time;
-      ChipLid->Texture = SharedTexture("QzChipTop");
+      ChipLid->Texture = *BoardTextures.QzChipTop;
     }
   }
   if (CreditStep()) UpdateCredits();

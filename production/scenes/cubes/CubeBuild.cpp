@@ -15,6 +15,8 @@ std::unique_ptr<TzepObject> ScreenShadow;
 
 std::array<TDigitVertex, 4> DigitQuad{};
 D3DMATERIAL9 DigitMaterial{};
+const TTextureSlot* ZeroTexture = nullptr;
+const TTextureSlot* OneTexture = nullptr;
 D3DXMATRIX IdentityMatrix;
 
 namespace {
@@ -93,6 +95,8 @@ void CreateCubeScene() {
   DigitMaterial = {};
   DigitMaterial.Diffuse = {1, 1, 1, 1};
   DigitMaterial.Ambient = {0.1f, 0.1f, 0.1f, 1};
+  ZeroTexture = &SharedTexture("0");
+  OneTexture = &SharedTexture("1");
   D3DXMatrixIdentity(&IdentityMatrix);
 
   TqorD3D* d3d = Engine->D3D.get();

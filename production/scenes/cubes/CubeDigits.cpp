@@ -5,7 +5,6 @@
 #include "CubeScene.h"
 #include "qorEngine.h"
 #include "qorGlobals.h"
-#include "sTextures.h"
 
 std::array<TDigitSlot, DigitSlots> Digits;
 uint32_t DigitSpawnTime = 0;
@@ -108,10 +107,8 @@ void DrawDigits() {
   device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
   device.SetFVF(DigitFVF);
 
-  const TTextureSlot& zero = SharedTexture("0");
-  const TTextureSlot& one = SharedTexture("1");
   for (const TDigitSlot& digit : Digits)
-    if (digit.Active) DrawDigitQuad(device, digit, digit.Digit == 0 ? zero : one);
+    if (digit.Active) DrawDigitQuad(device, digit, digit.Digit == 0 ? *ZeroTexture : *OneTexture);
 
   device.SetTextureStageState(0, D3DTSS_ALPHAARG1, savedAlphaArg1);
   device.SetTextureStageState(0, D3DTSS_ALPHAOP, savedAlphaOp);

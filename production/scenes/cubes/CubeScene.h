@@ -13,6 +13,7 @@
 #include "d3d9_device.h"
 #include "d3dx_math.h"
 #include "qorModells.h"
+#include "sGlobals.h"
 
 // ---- the objects (empty until CreateCubeScene) ----
 extern std::unique_ptr<TzepObject> Backdrop;      // turning green cloud behind the screens
@@ -45,6 +46,9 @@ static_assert(sizeof(TDigitVertex) == 20);
 inline constexpr DWORD DigitFVF = D3DFVF_XYZ | D3DFVF_TEX1;
 extern std::array<TDigitVertex, 4> DigitQuad;
 extern D3DMATERIAL9 DigitMaterial;
+// The shared "0" and "1" textures, looked up once by CreateCubeScene.
+extern const TTextureSlot* ZeroTexture;
+extern const TTextureSlot* OneTexture;
 extern D3DXMATRIX IdentityMatrix;
 
 // ---- cubes: slot 0 is never spawned, but the drawing loops visit it ----
