@@ -15,10 +15,17 @@
 #include <cstdint>
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+struct BrowserCanvas;
+struct BrowserCursor;
+using HWND = BrowserCanvas*;
+using HCURSOR = BrowserCursor*;
+#else
 struct SDL_Window;
 struct SDL_Cursor;
 using HWND = SDL_Window*;
 using HCURSOR = SDL_Cursor*;
+#endif
 using UINT = uint32_t;
 using DWORD = uint32_t;
 using WPARAM = uintptr_t;

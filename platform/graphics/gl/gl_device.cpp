@@ -2,8 +2,6 @@
 // resource creation. The draw path is in gl_draw.cpp.
 #include "gl_device.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -16,6 +14,12 @@ namespace {
 // A back buffer of its own is stored top row first, like every target;
 // present stores it the other way up into the window.
 constexpr GLenum BackBufferStore(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 ? GL_RGBA8 : GL_RGB8; }
+
+#ifdef FERROLITH_GL_ES
+void ClearDepth(float depth) { glClearDepthf(depth); }
+#else
+void ClearDepth(float depth) { glClearDepth(depth); }
+#endif
 
 bool Is24BitDepth(const GlDepthFormat& depth) {
   return depth.InternalFormat == GL_DEPTH24_STENCIL8 || depth.InternalFormat == GL_DEPTH_COMPONENT24;
@@ -47,11 +51,13 @@ HRESULT CreateGlDevice(std::shared_ptr<GlContext> context, D3DPRESENT_PARAMETERS
 GlDevice::GlDevice(std::shared_ptr<GlContext> context) : context_(std::move(context)) {
   glGenVertexArrays(1, &vertexArray_);
   glBindVertexArray(vertexArray_);
+#ifndef FERROLITH_GL_ES  // ES: flat shading takes the last vertex; sprite sizes and origins are the program's
   // Flat shading takes the first vertex's colour, as Direct3D does.
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   glEnable(GL_PROGRAM_POINT_SIZE);
   // Targets are stored top row first, so the sprite's top is GL's lower side.
   glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+#endif
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glActiveTexture(GL_TEXTURE0);
@@ -92,7 +98,7 @@ HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
   }
   if (params->BackBufferWidth == 0 || params->BackBufferHeight == 0) {
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(context_->Window(), &width, &height);
+    context_->DrawableSize(width, height);
     if (params->BackBufferWidth == 0) params->BackBufferWidth = static_cast<UINT>(std::max(width, 1));
     if (params->BackBufferHeight == 0) params->BackBufferHeight = static_cast<UINT>(std::max(height, 1));
   }
@@ -130,7 +136,7 @@ HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
 
   // Vertical sync follows the presentation interval; a driver that cannot
   // change it keeps its own.
-  SDL_GL_SetSwapInterval(params->PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+  context_->SetSwapInterval(params->PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
 
   params_ = *params;
   D3DSURFACE_DESC desc{};
@@ -182,7 +188,7 @@ HRESULT GlDevice::EndScene() {
 
 void GlDevice::ChooseBackBufferHome() {
   int width = 0, height = 0;
-  SDL_GL_GetDrawableSize(context_->Window(), &width, &height);
+  context_->DrawableSize(width, height);
   windowIsBackBuffer_ = windowCanHoldBackBuffer_ && static_cast<UINT>(width) == params_.BackBufferWidth &&
                         static_cast<UINT>(height) == params_.BackBufferHeight;
   targetBound_ = false;
@@ -201,7 +207,7 @@ HRESULT GlDevice::Present() {
     depthHome_ = DepthStore::Shared;
   } else {
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(context_->Window(), &width, &height);
+    context_->DrawableSize(width, height);
     const GLint w = static_cast<GLint>(params_.BackBufferWidth), h = static_cast<GLint>(params_.BackBufferHeight);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -210,7 +216,7 @@ HRESULT GlDevice::Present() {
     glBlitFramebuffer(0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                       (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
   }
-  SDL_GL_SwapWindow(context_->Window());
+  context_->Swap();
   WaitForFrameBefore();
   presented_ = true;
   windowNeedsClear_ = true;
@@ -223,6 +229,9 @@ HRESULT GlDevice::Present() {
 // many at once. Like a display driver, let one frame be queued behind the one
 // being drawn, no more.
 void GlDevice::WaitForFrameBefore() {
+  // A browser shows the canvas when the page's callback returns and paces
+  // the callbacks itself; WebGL cannot wait on a fence.
+  if constexpr (GlEs) return;
   if (lastFrameDone_) {
     constexpr GLuint64 Forever = ~GLuint64{0};
     glClientWaitSync(lastFrameDone_, GL_SYNC_FLUSH_COMMANDS_BIT, Forever);
@@ -255,10 +264,12 @@ void GlDevice::CopyDepth(DepthStore from, DepthStore to) {
 
 void GlDevice::UseClipOrigin(GLenum origin) {
   if (origin == clipOrigin_) return;
+#ifndef FERROLITH_GL_ES  // without clip control the window never holds the back buffer
   glClipControl(origin, GL_NEGATIVE_ONE_TO_ONE);
   // Point sprites take their origin in window coordinates, which the clip
   // origin does not turn: their top must follow the picture's.
   glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, origin);
+#endif
   clipOrigin_ = origin;
 }
 
@@ -321,7 +332,7 @@ void GlDevice::PrepareDepth() {
     depthHome_ = here;
   }
   if (!pendingDepthClear_.Mask) return;
-  glClearDepth(pendingDepthClear_.Depth);
+  ClearDepth(pendingDepthClear_.Depth);
   glClearStencil(pendingDepthClear_.Stencil);
   stateCache_.ApplyForClear();
   glClear(pendingDepthClear_.Mask);
@@ -359,7 +370,7 @@ HRESULT GlDevice::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR co
     glClearColor(c.r, c.g, c.b, c.a);
     mask |= GL_COLOR_BUFFER_BIT;
   }
-  if (mask & GL_DEPTH_BUFFER_BIT) glClearDepth(std::clamp(z, 0.0f, 1.0f));
+  if (mask & GL_DEPTH_BUFFER_BIT) ClearDepth(std::clamp(z, 0.0f, 1.0f));
   if (mask & GL_STENCIL_BUFFER_BIT) glClearStencil(static_cast<GLint>(stencil));
   if (!mask) return D3D_OK;
   stateCache_.ApplyForClear();
@@ -511,9 +522,7 @@ HRESULT GlDevice::BuildPrograms(std::span<const BYTE> list) {
 }
 
 BOOL GlDevice::ShowCursor(BOOL show) {
-  const int previous = SDL_ShowCursor(SDL_QUERY);
-  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
-  return previous == SDL_ENABLE ? TRUE : FALSE;
+  return context_->ShowCursor(show != FALSE) ? TRUE : FALSE;
 }
 
 HRESULT GlDevice::ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) {
@@ -526,9 +535,7 @@ HRESULT GlDevice::ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UIN
   } else {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
   }
-  // BGRA words are A8R8G8B8.
-  glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-               pixels.data());
+  ReadPixelsAsArgb(static_cast<GLsizei>(w), static_cast<GLsizei>(h), pixels.data());
   // A store of our own is top row first already; the window bottom row first.
   if (windowIsBackBuffer_)
     for (UINT top = 0, bottom = h; top + 1 < bottom; ++top, --bottom)

@@ -4,7 +4,7 @@
 // has and sends only the differences, the way Quake III's GL_State does.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include "d3d9_state.h"
 #include "gl_program_key.h"

@@ -3,7 +3,7 @@
 // filling starts again at 0, so no draw waits for an earlier one.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include "d3d9_types.h"
 
