@@ -1,0 +1,23 @@
+# The browser build (emcmake cmake ... with Emscripten's toolchain): the
+# engine, the platform in a web page and the show's content compiled to
+# WebAssembly; the asset tools, tests and benchmark stay native. What the
+# desktop takes from the system comes from elsewhere here: zlib from
+# Debian's source package (FERROLITH_ZLIB_SOURCE, fetched by scripts/web),
+# images and music through the stb headers of libstb-dev.
+set(FERROLITH_ZLIB_SOURCE "" CACHE PATH "zlib's source tree (Debian's source package) for the browser build")
+if(NOT EXISTS "${FERROLITH_ZLIB_SOURCE}/inflate.c")
+  message(FATAL_ERROR "FERROLITH_ZLIB_SOURCE must name zlib's source tree (scripts/web fetches it)")
+endif()
+
+# The show's own code reports start-up failures by exception; Emscripten
+# leaves catching off unless asked.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# Only inflating is needed: the archive reader's zlib streams.
+add_library(ferrolith_zlib STATIC
+  ${FERROLITH_ZLIB_SOURCE}/adler32.c ${FERROLITH_ZLIB_SOURCE}/crc32.c ${FERROLITH_ZLIB_SOURCE}/inffast.c
+  ${FERROLITH_ZLIB_SOURCE}/inflate.c ${FERROLITH_ZLIB_SOURCE}/inftrees.c ${FERROLITH_ZLIB_SOURCE}/zutil.c)
+target_include_directories(ferrolith_zlib SYSTEM PUBLIC ${FERROLITH_ZLIB_SOURCE})
+target_compile_options(ferrolith_zlib PRIVATE -w)
+add_library(ZLIB::ZLIB ALIAS ferrolith_zlib)
