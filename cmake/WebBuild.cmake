@@ -13,6 +13,10 @@ endif()
 # leaves catching off unless asked.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# Emscripten's clang flags a named step that production/board/Scene1.cpp
+# lists for its table but never reads; gcc, the desktop's compiler, keeps
+# quiet about it.
+add_compile_options(-Wno-unused-const-variable)
 
 # Only inflating is needed: the archive reader's zlib streams.
 add_library(ferrolith_zlib STATIC
@@ -21,3 +25,13 @@ add_library(ferrolith_zlib STATIC
 target_include_directories(ferrolith_zlib SYSTEM PUBLIC ${FERROLITH_ZLIB_SOURCE})
 target_compile_options(ferrolith_zlib PRIVATE -w)
 add_library(ZLIB::ZLIB ALIAS ferrolith_zlib)
+
+# The stb headers of libstb-dev, seen on their own: the rest of the
+# desktop's /usr/include must not reach Emscripten's compiler.
+find_path(FERROLITH_STB_DIR stb/stb_image.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+if(NOT FERROLITH_STB_DIR)
+  message(FATAL_ERROR "the stb headers are missing (Debian's libstb-dev; scripts/setup --web installs it)")
+endif()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/stb-include)
+file(CREATE_LINK ${FERROLITH_STB_DIR}/stb ${CMAKE_BINARY_DIR}/stb-include/stb SYMBOLIC)
+set(FERROLITH_STB_INCLUDE ${CMAKE_BINARY_DIR}/stb-include)

@@ -539,8 +539,9 @@ HRESULT GlDevice::ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UIN
   // A store of our own is top row first already; the window bottom row first.
   if (windowIsBackBuffer_)
     for (UINT top = 0, bottom = h; top + 1 < bottom; ++top, --bottom)
-      std::swap_ranges(pixels.begin() + ptrdiff_t{top} * w, pixels.begin() + ptrdiff_t{top + 1} * w,
-                       pixels.begin() + ptrdiff_t{bottom - 1} * w);
+      std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(top * w),
+                       pixels.begin() + static_cast<ptrdiff_t>((top + 1) * w),
+                       pixels.begin() + static_cast<ptrdiff_t>((bottom - 1) * w));
   targetBound_ = false;
   if (width) *width = w;
   if (height) *height = h;

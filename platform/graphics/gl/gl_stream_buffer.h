@@ -3,9 +3,10 @@
 // filling starts again at 0, so no draw waits for an earlier one.
 #pragma once
 
-#include "gl_api.h"
+#include <cstddef>
 
 #include "d3d9_types.h"
+#include "gl_api.h"
 
 class GlStreamBuffer {
  public:
