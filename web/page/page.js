@@ -6,6 +6,9 @@
 // "frames ready" when done.
 "use strict";
 
+// Everything in a scope of its own: the program's script (ferrolith.js)
+// puts its own names (run, quit, ...) into the page's global scope.
+(() => {
 const ShowFiles = [
   {name: "Ferrolith.qrs", required: true},
   {name: "Ferrolith.ogg", required: true},
@@ -28,7 +31,7 @@ function showMessage(caption, text) {
   if (document.fullscreenElement) document.exitFullscreen();
 }
 
-var Module = {
+const Module = window.Module = {
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
   showMessage: showMessage,
@@ -61,7 +64,7 @@ function place(element, [left, top, width, height]) {
 }
 
 function showSetupForm() {
-  const form = JSON.parse(UTF8ToString(Module._ferrolith_setup_form()));
+  const form = JSON.parse(Module.UTF8ToString(Module._ferrolith_setup_form()));
   const setup = $("setup");
   setup.replaceChildren();
   const title = document.createElement("div");
@@ -74,7 +77,7 @@ function showSetupForm() {
 
   const logo = place(document.createElement("img"), form.logo.bounds);
   logo.alt = form.caption;
-  logo.src = URL.createObjectURL(new Blob([HEAPU8.slice(form.logo.address, form.logo.address + form.logo.length)],
+  logo.src = URL.createObjectURL(new Blob([Module.HEAPU8.slice(form.logo.address, form.logo.address + form.logo.length)],
                                           {type: "image/jpeg"}));
   const label = place(document.createElement("label"), form.label.bounds);
   label.textContent = form.label.caption;
@@ -125,7 +128,7 @@ function run(selected, [fullScreen, vSync, postProcess]) {
     showOnly("canvas");
     canvas.focus();
     const failure = Module._ferrolith_start_show();
-    if (failure) failStart(UTF8ToString(failure));
+    if (failure) failStart(Module.UTF8ToString(failure));
   }, (error) => failStart(error.message));
 }
 
@@ -174,7 +177,7 @@ async function fetchShowFiles(files) {
     }
     const bytes = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
     chunks.reduce((at, chunk) => (bytes.set(chunk, at), at + chunk.length), 0);
-    FS.writeFile("/" + files[index].name, bytes);
+    Module.FS.writeFile("/" + files[index].name, bytes);
   }));
 }
 
@@ -197,10 +200,10 @@ function startCapture({times, width, height}) {
     showOnly("canvas");
     $("frames").hidden = false;
     const list = Module._malloc(times.length * 4);
-    HEAPU32.set(times, list >> 2);
+    Module.HEAPU32.set(times, list >> 2);
     const failure = Module._ferrolith_start_capture(list, times.length, width, height);
     Module._free(list);
-    if (failure) failStart(UTF8ToString(failure));
+    if (failure) failStart(Module.UTF8ToString(failure));
   }, (error) => failStart(error.message));
 }
 
@@ -231,3 +234,4 @@ Module.onCaptureDone = (error) => {
   }
   document.title = "frames ready";
 };
+})();
