@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "browser_canvas.h"
@@ -90,7 +91,7 @@ void WaitForEvents() {
   // The page's events are delivered only once this script returns to the
   // browser: waiting here would wait for ever.
   std::fputs("ferrolith: a message was waited for inside the page's script; nothing can arrive\n", stderr);
-  emscripten_force_exit(1);
+  std::abort();
 }
 
 HWND CreateWindow(const std::string& className, const std::string& caption, DWORD style, int, int, int width,

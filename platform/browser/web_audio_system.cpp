@@ -139,18 +139,6 @@ AudioSystem::AudioSystem() = default;
 
 AudioSystem::~AudioSystem() { Free(); }
 
-bool AudioSystem::Succeed() {
-  lastError_ = AudioError::None;
-  return true;
-}
-
-bool AudioSystem::Fail(AudioError error) {
-  lastError_ = error;
-  return false;
-}
-
-bool AudioSystem::Initialised() { return output_ != nullptr || Fail(AudioError::NotInitialised); }
-
 bool AudioSystem::Init(int frequency) {
   if (output_) return Fail(AudioError::AlreadyInitialised);
   if (!OpenPageAudio(frequency)) return Fail(AudioError::NoDevice);

@@ -10,6 +10,7 @@
 //
 // Limits: one class per name, no child windows, no menus, no character
 // messages; SDL sizes the client area, so there is no frame to compute.
+// In a web page (platform/browser) the one window is the page's canvas.
 #pragma once
 
 #include <cstdint>

@@ -137,10 +137,9 @@ function failStart(text) {
   showMessage("Error", text);
 }
 
-Module.onShowEnded = () => {
-  if (document.fullscreenElement) document.exitFullscreen();
-  showSetupForm();
-};
+// The show keeps state from its first frame on, as a program does from its
+// start: the next one starts with the page afresh.
+Module.onShowEnded = () => location.reload();
 
 // ---------------------------------------------------------------- files
 

@@ -3,24 +3,26 @@
 // its clock advancing, its ?at= frames match the desktop's capture of the
 // same times, and a missing or damaged archive ends in a message on the
 // page, never in a script error.
-//   node --test web/test/page-test.mjs   (after scripts/web --build-only)
+//   scripts/web-test   (builds both, installs puppeteer-core, runs this)
 // FERROLITH_NATIVE_BUILD and FERROLITH_WEB_BUILD name the two build folders
-// (build/ and build-web/ beside the sources by default).
+// (build/ and build-web/ beside the sources by default); puppeteer-core is
+// looked for in the web build's npm/ folder.
 import assert from "node:assert/strict";
 import {execFileSync} from "node:child_process";
 import {copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync} from "node:fs";
+import {createRequire} from "node:module";
 import {tmpdir} from "node:os";
 import {dirname, join, resolve} from "node:path";
 import {after, before, describe, test} from "node:test";
 import {fileURLToPath} from "node:url";
 
-import puppeteer from "puppeteer-core";
-
 import {serveFolder} from "../serve.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
 const nativeBuild = process.env.FERROLITH_NATIVE_BUILD || join(root, "build");
-const page = join(process.env.FERROLITH_WEB_BUILD || join(root, "build-web"), "page");
+const webBuild = process.env.FERROLITH_WEB_BUILD || join(root, "build-web");
+const page = join(webBuild, "page");
+const puppeteer = createRequire(join(webBuild, "npm/"))("puppeteer-core");
 // WebGL 2 in a software renderer: the only GPU a headless machine has.
 const ChromiumArguments = ["--headless=new", "--no-sandbox", "--enable-unsafe-swiftshader", "--use-angle=swiftshader",
                            "--autoplay-policy=no-user-gesture-required", "--window-size=1000,800"];
