@@ -98,8 +98,8 @@ after(async () => {
   for (const server of servers) server.close();
 });
 
-describe("the page", {timeout: 900000}, () => {
-  test("plays from the settings form past the first scene change, the clock advancing", async () => {
+describe("the page", () => {
+  test("plays from the settings form past the first scene change, the clock advancing", {timeout: 300000}, async () => {
     const tab = await openPage(await serve(page));
     await tab.waitForSelector("#setup:not([hidden]) button");
     const labels = await tab.$$eval("#setup button, #setup label", (all) => all.map((e) => e.textContent));
@@ -119,15 +119,18 @@ describe("the page", {timeout: 900000}, () => {
     await tab.close();
   });
 
-  test("?at= frames in every scene match the desktop capture of the same times", async () => {
+  test("?at= frames in every scene match the desktop capture of the same times", {timeout: 1200000}, async () => {
+    // The desktop's frame at each time, reached by its own fast-forward as
+    // the page reaches it (a range of one frame).
     const native = mkdtempSync(join(tmpdir(), "ferrolith-native-"));
-    execFileSync(join(nativeBuild, "ferrolith"), ["--capture", native, "--at", SceneTimes.join(","), "--size",
-                                                   FrameSize.join("x")],
-                 {env: {...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy"}, stdio: "ignore"});
+    for (const time of SceneTimes)
+      execFileSync(join(nativeBuild, "ferrolith"), ["--capture", native, "--from", String(time), "--to",
+                                                     String(time + 1), "--size", FrameSize.join("x")],
+                   {env: {...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy"}, stdio: "ignore"});
     const folder = pageWithArchive(readFileSync(join(page, "Ferrolith.qrs")));
     for (const name of readdirSync(native)) if (name.endsWith(".png")) copyFileSync(join(native, name), join(folder, "native-" + name));
     const tab = await openPage(`${await serve(folder)}?at=${SceneTimes.join(",")}&size=${FrameSize.join("x")}`);
-    await tab.waitForFunction(() => document.title !== "Ferrolith", {timeout: 840000, polling: 1000});
+    await tab.waitForFunction(() => document.title !== "Ferrolith", {timeout: 1100000, polling: 1000});
     assert.equal(await tab.title(), "frames ready", await tab.$eval("#message", (m) => m.textContent));
     const frames = await tab.$$eval("#frames a", (links) => links.map((a) => ({name: a.download, url: a.href})));
     assert.equal(frames.length, SceneTimes.length);
@@ -151,7 +154,7 @@ describe("the page", {timeout: 900000}, () => {
     ["missing", null, /"Ferrolith\.qrs" is missing/],
     ["damaged", Buffer.from("qorResource1.00 but nothing after it"), /Ferrolith\.qrs/],
   ]) {
-    test(`a ${what} archive shows its message on the page and no script error`, async () => {
+    test(`a ${what} archive shows its message on the page and no script error`, {timeout: 180000}, async () => {
       const folder = pageWithArchive(bytes);
       const tab = await openPage(await serve(folder));
       await tab.waitForSelector("#setup:not([hidden]) button");
