@@ -127,15 +127,9 @@ void SetWindowText(HWND window, const std::string& text) {
   if (FindLiveWindow(window)) emscripten_set_window_title(text.c_str());
 }
 
-void DestroyWindow(HWND window) {
-  WindowRecord* record = FindLiveWindow(window);
-  if (!record) return;
-  record->Alive = false;
-  record->PaintPending = false;
-  DropQueuedMessages(window);
-  ListenToThePage(false);
-  record->Procedure(window, WM_DESTROY, 0, 0);
-}
+// A destroyed canvas stays on the page with its last frame; the page's
+// events stop reaching it.
+void HideDestroyedWindow(HWND) { ListenToThePage(false); }
 
 void ReleaseWindow(HWND window) {
   auto found = WindowTable().find(window);

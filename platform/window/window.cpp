@@ -86,15 +86,7 @@ void SetWindowText(HWND window, const std::string& text) {
   if (FindLiveWindow(window)) SDL_SetWindowTitle(window, text.c_str());
 }
 
-void DestroyWindow(HWND window) {
-  WindowRecord* record = FindLiveWindow(window);
-  if (!record) return;
-  record->Alive = false;
-  record->PaintPending = false;
-  DropQueuedMessages(window);
-  SDL_HideWindow(window);
-  record->Procedure(window, WM_DESTROY, 0, 0);
-}
+void HideDestroyedWindow(HWND window) { SDL_HideWindow(window); }
 
 void ReleaseWindow(HWND window) {
   auto found = WindowTable().find(window);

@@ -25,6 +25,10 @@ bool TakeQueuedPaint(HWND window);
 // The class registered under the name, or null.
 const WNDCLASSEX* FindWindowClass(const std::string& className);
 
+// The platform's part of DestroyWindow: the window out of sight (SDL's
+// window lives on until ReleaseWindow).
+void HideDestroyedWindow(HWND window);
+
 // The platform's pump: queues whatever happened since the last call
 // without ever blocking; WaitForEvents returns once something may have.
 void GatherMessages();

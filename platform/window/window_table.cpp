@@ -34,6 +34,16 @@ void UpdateWindow(HWND window) {
   if (TakeQueuedPaint(window)) SendMessage(window, WM_PAINT, 0, 0);
 }
 
+void DestroyWindow(HWND window) {
+  WindowRecord* record = FindLiveWindow(window);
+  if (!record) return;
+  record->Alive = false;
+  record->PaintPending = false;
+  DropQueuedMessages(window);
+  HideDestroyedWindow(window);
+  record->Procedure(window, WM_DESTROY, 0, 0);
+}
+
 bool IsWindow(HWND window) { return FindLiveWindow(window) != nullptr; }
 
 std::string WindowClassName(HWND window) {
