@@ -34,18 +34,6 @@ AudioSystem::AudioSystem() = default;
 
 AudioSystem::~AudioSystem() { Free(); }
 
-bool AudioSystem::Succeed() {
-  lastError_ = AudioError::None;
-  return true;
-}
-
-bool AudioSystem::Fail(AudioError error) {
-  lastError_ = error;
-  return false;
-}
-
-bool AudioSystem::Initialised() { return output_ != nullptr || Fail(AudioError::NotInitialised); }
-
 bool AudioSystem::Init(int frequency) {
   if (output_) return Fail(AudioError::AlreadyInitialised);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return Fail(AudioError::NoDevice);

@@ -15,10 +15,16 @@ using HRESULT = int32_t;
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
-// The platform window a device presents into (an SDL window underneath; code
-// above platform/ only passes it around).
+// The platform window a device presents into (an SDL window on the desktop,
+// the page's canvas in the browser; code above platform/ only passes it
+// around).
+#ifdef __EMSCRIPTEN__
+struct BrowserCanvas;
+using HWND = BrowserCanvas*;
+#else
 struct SDL_Window;
 using HWND = SDL_Window*;
+#endif
 
 // ---------------------------------------------------------------- results
 constexpr HRESULT MakeResult(uint32_t code) { return static_cast<HRESULT>(code); }

@@ -1,11 +1,5 @@
-// clock.cpp: the real and the installed time source.
+// clock.cpp: the installed time source.
 #include "clock.h"
-
-#include <SDL.h>
-
-uint32_t RealTimeSource::Now() { return static_cast<uint32_t>(SDL_GetTicks64()); }
-
-void RealTimeSource::Sleep(uint32_t milliseconds) { SDL_Delay(milliseconds); }
 
 namespace {
 std::shared_ptr<TimeSource>& InstalledSource() {

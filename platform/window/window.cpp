@@ -1,6 +1,6 @@
-// window.cpp: window classes, windows, default processing, the cursor, the
-// screen metrics and the message box. SDL's video comes up with the first
-// window (or cursor) and goes down with the last window.
+// window.cpp: SDL's windows, the cursor, the screen metrics and the message
+// box. SDL's video comes up with the first window (or cursor) and goes down
+// with the last window.
 #include <SDL.h>
 
 #include <array>
@@ -10,11 +10,6 @@
 #include "window_internal.h"
 
 namespace {
-std::map<std::string, WNDCLASSEX>& ClassTable() {
-  static std::map<std::string, WNDCLASSEX> classes;
-  return classes;
-}
-
 std::array<HCURSOR, 2> LoadedCursors{};  // indexed by SystemCursor
 std::string LastError;
 
@@ -50,25 +45,10 @@ void MakeFullScreen(SDL_Window* window, int width, int height) {
 }
 }  // namespace
 
-std::map<HWND, WindowRecord>& WindowTable() {
-  static std::map<HWND, WindowRecord> windows;
-  return windows;
-}
-
-WindowRecord* FindLiveWindow(HWND window) {
-  auto found = WindowTable().find(window);
-  return found != WindowTable().end() && found->second.Alive ? &found->second : nullptr;
-}
-
-bool RegisterClassEx(const WNDCLASSEX& windowClass) {
-  if (windowClass.lpszClassName.empty() || !windowClass.lpfnWndProc) return false;
-  return ClassTable().emplace(windowClass.lpszClassName, windowClass).second;
-}
-
 HWND CreateWindow(const std::string& className, const std::string& caption, DWORD style, int x, int y, int width,
                   int height) {
-  auto windowClass = ClassTable().find(className);
-  if (windowClass == ClassTable().end()) {
+  const WNDCLASSEX* windowClass = FindWindowClass(className);
+  if (!windowClass) {
     LastError = "no window class \"" + className + "\"";
     return nullptr;
   }
@@ -88,7 +68,7 @@ HWND CreateWindow(const std::string& className, const std::string& caption, DWOR
   }
   if (style & WS_POPUP) MakeFullScreen(window, width, height);
   InstallCloseSignals();
-  WindowTable()[window] = WindowRecord{className, windowClass->second.lpfnWndProc, windowClass->second.hCursor};
+  WindowTable()[window] = WindowRecord{className, windowClass->lpfnWndProc, windowClass->hCursor};
   // A new window has never been painted.
   PostMessage(window, WM_PAINT, 0, 0);
   SendMessage(window, WM_CREATE, 0, 0);
@@ -112,19 +92,7 @@ void SetWindowText(HWND window, const std::string& text) {
   if (FindLiveWindow(window)) SDL_SetWindowTitle(window, text.c_str());
 }
 
-void UpdateWindow(HWND window) {
-  if (TakeQueuedPaint(window)) SendMessage(window, WM_PAINT, 0, 0);
-}
-
-void DestroyWindow(HWND window) {
-  WindowRecord* record = FindLiveWindow(window);
-  if (!record) return;
-  record->Alive = false;
-  record->PaintPending = false;
-  DropQueuedMessages(window);
-  SDL_HideWindow(window);
-  record->Procedure(window, WM_DESTROY, 0, 0);
-}
+void HideDestroyedWindow(HWND window) { SDL_HideWindow(window); }
 
 void ReleaseWindow(HWND window) {
   auto found = WindowTable().find(window);
@@ -133,27 +101,6 @@ void ReleaseWindow(HWND window) {
   WindowTable().erase(found);
   SDL_DestroyWindow(window);
   if (WindowTable().empty()) ShutDownVideo();
-}
-
-bool IsWindow(HWND window) { return FindLiveWindow(window) != nullptr; }
-
-std::string WindowClassName(HWND window) {
-  auto found = WindowTable().find(window);
-  return found != WindowTable().end() ? found->second.ClassName : std::string();
-}
-
-LRESULT DefWindowProc(HWND window, UINT message, WPARAM /*wParam*/, LPARAM /*lParam*/) {
-  switch (message) {
-    case WM_CLOSE:
-      DestroyWindow(window);
-      break;
-    case WM_SETCURSOR:
-      if (const WindowRecord* record = FindLiveWindow(window)) SetCursor(record->ClassCursor);
-      break;
-    default:
-      break;
-  }
-  return 0;
 }
 
 HCURSOR LoadCursor(SystemCursor cursor) {

@@ -10,15 +10,23 @@
 //
 // Limits: one class per name, no child windows, no menus, no character
 // messages; SDL sizes the client area, so there is no frame to compute.
+// In a web page (platform/browser) the one window is the page's canvas.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#ifdef __EMSCRIPTEN__
+struct BrowserCanvas;
+struct BrowserCursor;
+using HWND = BrowserCanvas*;
+using HCURSOR = BrowserCursor*;
+#else
 struct SDL_Window;
 struct SDL_Cursor;
 using HWND = SDL_Window*;
 using HCURSOR = SDL_Cursor*;
+#endif
 using UINT = uint32_t;
 using DWORD = uint32_t;
 using WPARAM = uintptr_t;

@@ -1,5 +1,5 @@
-// window_internal.h: what the window and the message-queue halves of the
-// window layer share: the table of live windows and their classes.
+// window_internal.h: what the parts of the window layer share: the table of
+// live windows and their classes, the queue, and the platform's pump.
 #pragma once
 
 #include <map>
@@ -21,3 +21,15 @@ WindowRecord* FindLiveWindow(HWND window);
 void DropQueuedMessages(HWND window);
 // Removes a queued WM_PAINT of the window; true when there was one.
 bool TakeQueuedPaint(HWND window);
+
+// The class registered under the name, or null.
+const WNDCLASSEX* FindWindowClass(const std::string& className);
+
+// The platform's part of DestroyWindow: the window out of sight (SDL's
+// window lives on until ReleaseWindow).
+void HideDestroyedWindow(HWND window);
+
+// The platform's pump: queues whatever happened since the last call
+// without ever blocking; WaitForEvents returns once something may have.
+void GatherMessages();
+void WaitForEvents();

@@ -1,6 +1,6 @@
-// glyph_atlas.h: a font's printable ASCII glyphs rasterised once with
-// FreeType into one texture (white texels, alpha = coverage), with the
-// metrics the layout needs. DejaVu Sans stands in for every face name.
+// glyph_atlas.h: a font's printable ASCII glyphs rasterised once
+// (glyph_raster.h) into one texture (white texels, alpha = coverage), with
+// the metrics the layout needs. DejaVu Sans stands in for every face name.
 #pragma once
 
 #include <array>

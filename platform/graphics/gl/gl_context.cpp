@@ -1,6 +1,6 @@
-// gl_context.cpp: SDL video reference counting, 3.3 core context creation,
-// the window framebuffer's format and the capability probe behind
-// GetDeviceCaps.
+// gl_context.cpp: the desktop's GL platform on SDL: video reference
+// counting, 3.3 core context creation, the window framebuffer's format, the
+// capability probe behind GetDeviceCaps, presentation and display modes.
 #include "gl_context.h"
 
 #include <SDL.h>
@@ -8,15 +8,12 @@
 
 #include <utility>
 
-#include "d3d9_state.h"
-
-
-std::shared_ptr<SdlVideo> SdlVideo::Acquire() {
+std::shared_ptr<GlVideo> GlVideo::Acquire() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
-  return std::shared_ptr<SdlVideo>(new SdlVideo());
+  return std::shared_ptr<GlVideo>(new GlVideo());
 }
 
-SdlVideo::~SdlVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+GlVideo::~GlVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
 namespace {
 
@@ -84,11 +81,11 @@ SDL_GLContext CreateUsableContext(SDL_Window* window) {
 
 }  // namespace
 
-GlContext::GlContext(std::shared_ptr<SdlVideo> video, SDL_Window* window, void* context, GlLimits limits,
+GlContext::GlContext(std::shared_ptr<GlVideo> video, HWND window, void* context, GlLimits limits,
                      GlWindowFormat windowFormat)
     : video_(std::move(video)), window_(window), context_(context), limits_(limits), windowFormat_(windowFormat) {}
 
-std::shared_ptr<GlContext> GlContext::Create(std::shared_ptr<SdlVideo> video, SDL_Window* window) {
+std::shared_ptr<GlContext> GlContext::Create(std::shared_ptr<GlVideo> video, HWND window) {
   if (!video || !window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return nullptr;
   SDL_GLContext context = CreateUsableContext(window);
   if (!context) return nullptr;
@@ -101,7 +98,7 @@ GlContext::~GlContext() {
   SDL_GL_DeleteContext(context_);
 }
 
-std::unique_ptr<GlLimits> ProbeGlLimits(const std::shared_ptr<SdlVideo>& video) {
+std::unique_ptr<GlLimits> ProbeGlLimits(const std::shared_ptr<GlVideo>& video) {
   if (!video) return nullptr;
   SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
   SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
@@ -120,24 +117,64 @@ std::unique_ptr<GlLimits> ProbeGlLimits(const std::shared_ptr<SdlVideo>& video) 
   return limits;
 }
 
-D3DCAPS9 BackendCaps(const GlLimits& limits) {
-  constexpr DWORD AllComparisons = D3DPCMPCAPS_NEVER | D3DPCMPCAPS_LESS | D3DPCMPCAPS_EQUAL | D3DPCMPCAPS_LESSEQUAL |
-                                   D3DPCMPCAPS_GREATER | D3DPCMPCAPS_NOTEQUAL | D3DPCMPCAPS_GREATEREQUAL |
-                                   D3DPCMPCAPS_ALWAYS;
-  D3DCAPS9 caps{};
-  caps.DeviceType = D3DDEVTYPE_HAL;
-  caps.AdapterOrdinal = D3DADAPTER_DEFAULT;
-  caps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
-  caps.ZCmpCaps = AllComparisons;
-  caps.AlphaCmpCaps = AllComparisons;
-  caps.VertexProcessingCaps = D3DVTXPCAPS_DIRECTIONALLIGHTS | D3DVTXPCAPS_POSITIONALLIGHTS | D3DVTXPCAPS_TEXGEN |
-                              D3DVTXPCAPS_LOCALVIEWER | D3DVTXPCAPS_MATERIALSOURCE7;
-  caps.MaxActiveLights = MaxGlLights;
-  caps.MaxTextureWidth = caps.MaxTextureHeight = static_cast<DWORD>(limits.MaxTextureSize);
-  caps.MaxPointSize = DeviceMaxPointSize;
-  caps.MaxPrimitiveCount = 0x00FFFFFF;
-  caps.MaxStreams = 1;
-  caps.VertexShaderVersion = D3DVS_VERSION(2, 0);
-  caps.PixelShaderVersion = D3DPS_VERSION(2, 0);
-  return caps;
+void GlContext::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+
+void GlContext::SetSwapInterval(int interval) { SDL_GL_SetSwapInterval(interval); }
+
+void GlContext::Swap() { SDL_GL_SwapWindow(window_); }
+
+bool GlContext::ShowCursor(bool show) {
+  const int previous = SDL_ShowCursor(SDL_QUERY);
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  return previous == SDL_ENABLE;
+}
+
+namespace {
+
+D3DDISPLAYMODE ToDisplayMode(const SDL_DisplayMode& mode) {
+  return {static_cast<UINT>(mode.w), static_cast<UINT>(mode.h), static_cast<UINT>(mode.refresh_rate),
+          D3DFMT_X8R8G8B8};
+}
+
+// Only 32-bit modes are offered, all presented as X8R8G8B8.
+bool IsTrueColour(const SDL_DisplayMode& mode) {
+  return SDL_BYTESPERPIXEL(mode.format) == 4 && mode.w > 0 && mode.h > 0;
+}
+
+}  // namespace
+
+// The modes of display 0. A driver that lists none (SDL's offscreen driver
+// lists one empty mode) still shows its desktop mode.
+std::vector<D3DDISPLAYMODE> TrueColourDisplayModes() {
+  std::vector<D3DDISPLAYMODE> modes;
+  const int count = SDL_GetNumDisplayModes(0);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode;
+    if (SDL_GetDisplayMode(0, i, &mode) == 0 && IsTrueColour(mode)) modes.push_back(ToDisplayMode(mode));
+  }
+  SDL_DisplayMode desktop;
+  if (modes.empty() && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && IsTrueColour(desktop))
+    modes.push_back(ToDisplayMode(desktop));
+  return modes;
+}
+
+bool DesktopDisplayMode(D3DDISPLAYMODE& mode) {
+  SDL_DisplayMode desktop;
+  if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return false;
+  mode = ToDisplayMode(desktop);
+  return true;
+}
+
+// Full screen: the display takes the back buffer's size at the asked refresh
+// rate (0: the desktop's), or the closest mode SDL has to it. The window made
+// itself full screen knowing only the size.
+void SwitchToPresentedMode(HWND window, const D3DPRESENT_PARAMETERS& params) {
+  if (params.Windowed) return;
+  SDL_DisplayMode wanted{};
+  wanted.w = static_cast<int>(params.BackBufferWidth);
+  wanted.h = static_cast<int>(params.BackBufferHeight);
+  wanted.refresh_rate = static_cast<int>(params.FullScreen_RefreshRateInHz);
+  SDL_DisplayMode closest{};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display >= 0 && SDL_GetClosestDisplayMode(display, &wanted, &closest)) SDL_SetWindowDisplayMode(window, &closest);
 }

@@ -1,10 +1,13 @@
-// gl_context.h: the SDL video subsystem reference and the OpenGL 3.3 core
-// context a device draws with, with the cache of its bindings. Every GL
-// resource holds the context it was made in, so GL names are always deleted
-// while their context still exists.
+// gl_context.h: the platform's video reference, the context a device draws
+// with, with the cache of its bindings, and the display it shows on. On the
+// desktop (gl_context.cpp) that is SDL's video with an OpenGL 3.3 core
+// context; in the browser (gl_context_webgl.cpp) the page's canvas with
+// WebGL 2. Every GL resource holds the context it was made in, so GL names
+// are always deleted while their context still exists.
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "d3d9_types.h"
 #include "gl_state_cache.h"
@@ -18,17 +21,17 @@ struct GlLimits {
   float MaxPointSize = 1.0f;  // the driver's largest GL point
 };
 
-// Keeps SDL's video subsystem initialised while it lives.
-class SdlVideo {
+// Keeps the platform's video (SDL's video subsystem) up while it lives.
+class GlVideo {
  public:
-  // Null when SDL video cannot be brought up.
-  static std::shared_ptr<SdlVideo> Acquire();
-  ~SdlVideo();
-  SdlVideo(const SdlVideo&) = delete;
-  SdlVideo& operator=(const SdlVideo&) = delete;
+  // Null when the video cannot be brought up.
+  static std::shared_ptr<GlVideo> Acquire();
+  ~GlVideo();
+  GlVideo(const GlVideo&) = delete;
+  GlVideo& operator=(const GlVideo&) = delete;
 
  private:
-  SdlVideo() = default;
+  GlVideo() = default;
 };
 
 // The window's own framebuffer as the context got it, and whether the
@@ -41,27 +44,36 @@ struct GlWindowFormat {
 
 class GlContext {
  public:
-  // A 3.3 core context on the window, made current. Null (and nothing left
-  // behind) when the window has no GL surface or GL 3.3 / GLSL 3.30 is not
-  // to be had.
-  static std::shared_ptr<GlContext> Create(std::shared_ptr<SdlVideo> video, SDL_Window* window);
+  // A 3.3 core (or WebGL 2) context on the window, made current. Null (and
+  // nothing left behind) when the window has no GL surface or the version
+  // the generated programs are written for is not to be had.
+  static std::shared_ptr<GlContext> Create(std::shared_ptr<GlVideo> video, HWND window);
   ~GlContext();
   GlContext(const GlContext&) = delete;
   GlContext& operator=(const GlContext&) = delete;
 
-  SDL_Window* Window() const { return window_; }
   const GlLimits& Limits() const { return limits_; }
   const GlWindowFormat& WindowFormat() const { return windowFormat_; }
   // What this context has bound: the device and every resource made in it
   // bind through here.
   GlStateCache& Cache() { return cache_; }
 
+  // The window's drawable in pixels.
+  void DrawableSize(int& width, int& height) const;
+  // 0: present at once; 1: wait for the vertical blank. A platform that
+  // cannot choose keeps its own.
+  void SetSwapInterval(int interval);
+  // Shows the finished frame.
+  void Swap();
+  // The pointer over the window shown or hidden; true when it was shown.
+  bool ShowCursor(bool show);
+
  private:
-  GlContext(std::shared_ptr<SdlVideo> video, SDL_Window* window, void* context, GlLimits limits,
+  GlContext(std::shared_ptr<GlVideo> video, HWND window, void* context, GlLimits limits,
             GlWindowFormat windowFormat);
 
-  std::shared_ptr<SdlVideo> video_;
-  SDL_Window* window_;
+  std::shared_ptr<GlVideo> video_;
+  HWND window_;
   void* context_;
   GlLimits limits_;
   GlWindowFormat windowFormat_;
@@ -71,7 +83,14 @@ class GlContext {
 // Limits of the GL the backend would get, from a throwaway hidden window and
 // context; empty when no 3.3 core context can be made. The caller's current
 // context stays current.
-std::unique_ptr<GlLimits> ProbeGlLimits(const std::shared_ptr<SdlVideo>& video);
+std::unique_ptr<GlLimits> ProbeGlLimits(const std::shared_ptr<GlVideo>& video);
+
+// The display: its 32-bit modes (in the platform's order, unsorted), the
+// desktop's own mode, and the switch a full-screen device makes to its
+// back buffer's size. False / empty where the platform cannot tell.
+std::vector<D3DDISPLAYMODE> TrueColourDisplayModes();
+bool DesktopDisplayMode(D3DDISPLAYMODE& mode);
+void SwitchToPresentedMode(HWND window, const D3DPRESENT_PARAMETERS& params);
 
 // The capabilities this backend honestly has on a GL with these limits.
 D3DCAPS9 BackendCaps(const GlLimits& limits);

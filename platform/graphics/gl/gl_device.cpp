@@ -2,8 +2,6 @@
 // resource creation. The draw path is in gl_draw.cpp.
 #include "gl_device.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -25,11 +23,13 @@ GlDevice::GlDevice(std::shared_ptr<GlContext> context)
     : context_(std::move(context)), targets_(context_), programs_(context_) {
   glGenVertexArrays(1, &vertexArray_);
   Cache().BindVertexArray(vertexArray_);
+#ifndef FERROLITH_GL_ES  // ES: flat shading takes the last vertex; sprite sizes and origins are the program's
   // Flat shading takes the first vertex's colour, as Direct3D does.
   glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
   glEnable(GL_PROGRAM_POINT_SIZE);
   // Targets are stored top row first, so the sprite's top is GL's lower side.
   glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+#endif
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   stream_ = std::make_unique<GlStreamBuffer>(context_);
@@ -53,7 +53,7 @@ HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
   }
   if (params->BackBufferWidth == 0 || params->BackBufferHeight == 0) {
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(context_->Window(), &width, &height);
+    context_->DrawableSize(width, height);
     if (params->BackBufferWidth == 0) params->BackBufferWidth = static_cast<UINT>(std::max(width, 1));
     if (params->BackBufferHeight == 0) params->BackBufferHeight = static_cast<UINT>(std::max(height, 1));
   }
@@ -269,9 +269,7 @@ HRESULT GlDevice::BuildPrograms(std::span<const BYTE> list) {
 }
 
 BOOL GlDevice::ShowCursor(BOOL show) {
-  const int previous = SDL_ShowCursor(SDL_QUERY);
-  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
-  return previous == SDL_ENABLE ? TRUE : FALSE;
+  return context_->ShowCursor(show != FALSE) ? TRUE : FALSE;
 }
 
 HRESULT GlDevice::ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include "d3d9_state.h"
 #include "gl_context.h"

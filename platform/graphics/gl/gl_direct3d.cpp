@@ -1,9 +1,7 @@
-// gl_direct3d.cpp: the adapter object of the GL backend: display modes of
-// SDL's display 0, capabilities from a probe context, format checks and
+// gl_direct3d.cpp: the adapter object of the GL backend: the platform's
+// display modes, capabilities from a probe context, format checks and
 // device creation.
 #include "gl_direct3d.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <tuple>
@@ -15,33 +13,9 @@
 
 namespace {
 
-D3DDISPLAYMODE ToDisplayMode(const SDL_DisplayMode& mode) {
-  return {static_cast<UINT>(mode.w), static_cast<UINT>(mode.h), static_cast<UINT>(mode.refresh_rate),
-          D3DFMT_X8R8G8B8};
-}
-
-// Only 32-bit modes are offered, all presented as X8R8G8B8.
-bool IsTrueColour(const SDL_DisplayMode& mode) {
-  return SDL_BYTESPERPIXEL(mode.format) == 4 && mode.w > 0 && mode.h > 0;
-}
-
-// Full screen: the display takes the back buffer's size at the asked refresh
-// rate (0: the desktop's), or the closest mode SDL has to it. The window made
-// itself full screen knowing only the size.
-void SwitchToPresentedMode(HWND window, const D3DPRESENT_PARAMETERS& params) {
-  if (params.Windowed) return;
-  SDL_DisplayMode wanted{};
-  wanted.w = static_cast<int>(params.BackBufferWidth);
-  wanted.h = static_cast<int>(params.BackBufferHeight);
-  wanted.refresh_rate = static_cast<int>(params.FullScreen_RefreshRateInHz);
-  SDL_DisplayMode closest{};
-  const int display = SDL_GetWindowDisplayIndex(window);
-  if (display >= 0 && SDL_GetClosestDisplayMode(display, &wanted, &closest)) SDL_SetWindowDisplayMode(window, &closest);
-}
-
 class GlDirect3D9 final : public IDirect3D9 {
  public:
-  explicit GlDirect3D9(std::shared_ptr<SdlVideo> video) : video_(std::move(video)) {}
+  explicit GlDirect3D9(std::shared_ptr<GlVideo> video) : video_(std::move(video)) {}
 
   UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) override {
     if (adapter != D3DADAPTER_DEFAULT || format != D3DFMT_X8R8G8B8) return 0;
@@ -57,10 +31,7 @@ class GlDirect3D9 final : public IDirect3D9 {
   }
 
   HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* displayMode) override {
-    SDL_DisplayMode mode;
-    if (adapter != D3DADAPTER_DEFAULT || !displayMode || SDL_GetDesktopDisplayMode(0, &mode) != 0)
-      return D3DERR_INVALIDCALL;
-    *displayMode = ToDisplayMode(mode);
+    if (adapter != D3DADAPTER_DEFAULT || !displayMode || !DesktopDisplayMode(*displayMode)) return D3DERR_INVALIDCALL;
     return D3D_OK;
   }
 
@@ -96,22 +67,10 @@ class GlDirect3D9 final : public IDirect3D9 {
   }
 
  private:
-  // The 32-bit modes of display 0, smallest first. A driver that lists none
-  // (SDL's offscreen driver lists one empty mode) still shows its desktop mode.
-  static std::vector<D3DDISPLAYMODE> TrueColourModes() {
-    std::vector<D3DDISPLAYMODE> modes;
-    const int count = SDL_GetNumDisplayModes(0);
-    for (int i = 0; i < count; ++i) {
-      SDL_DisplayMode mode;
-      if (SDL_GetDisplayMode(0, i, &mode) == 0 && IsTrueColour(mode)) modes.push_back(ToDisplayMode(mode));
-    }
-    SDL_DisplayMode desktop;
-    if (modes.empty() && SDL_GetDesktopDisplayMode(0, &desktop) == 0 && IsTrueColour(desktop))
-      modes.push_back(ToDisplayMode(desktop));
-    return AscendingDisplayModes(std::move(modes));
-  }
+  // The display's 32-bit modes, smallest first.
+  static std::vector<D3DDISPLAYMODE> TrueColourModes() { return AscendingDisplayModes(TrueColourDisplayModes()); }
 
-  std::shared_ptr<SdlVideo> video_;
+  std::shared_ptr<GlVideo> video_;
   std::unique_ptr<GlLimits> limits_;
 };
 
@@ -126,7 +85,7 @@ std::vector<D3DDISPLAYMODE> AscendingDisplayModes(std::vector<D3DDISPLAYMODE> mo
 }
 
 std::shared_ptr<IDirect3D9> CreateOpenGLDirect3D9() {
-  std::shared_ptr<SdlVideo> video = SdlVideo::Acquire();
+  std::shared_ptr<GlVideo> video = GlVideo::Acquire();
   if (!video) return nullptr;
   return std::make_shared<GlDirect3D9>(std::move(video));
 }

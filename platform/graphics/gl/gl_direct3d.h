@@ -1,7 +1,7 @@
-// gl_direct3d.h: entry point of the OpenGL 3.3 core backend. The adapter it
-// returns lists the display modes of SDL's display 0, reports what this
-// backend really draws, and creates devices on an SDL window that was made
-// with SDL_WINDOW_OPENGL.
+// gl_direct3d.h: entry point of the OpenGL 3.3 core (or WebGL 2) backend.
+// The adapter it returns lists the platform's display modes (SDL's display
+// 0, or the screen and common sizes in a page), reports what this backend
+// really draws, and creates devices on a window the platform made for GL.
 #pragma once
 
 #include <memory>
@@ -9,7 +9,7 @@
 
 #include "d3d9_device.h"
 
-// Null when SDL's video subsystem cannot be initialised.
+// Null when the platform's video cannot be brought up.
 std::shared_ptr<IDirect3D9> CreateOpenGLDirect3D9();
 
 // The order the adapter lists its modes in, the one Direct3D adapters use:

@@ -126,7 +126,7 @@ std::string Tail(const ProgramKey& key) {
 }  // namespace
 
 std::string FragmentProgramSource(const ProgramKey& key) {
-  std::string s = "#version 330 core\n";
+  std::string s = GlslPrologue();
   if (ReadsTexture(key)) s += "uniform sampler2D s0;\n";
   if (StageReads(key, D3DTA_TFACTOR, D3DTOP_BLENDFACTORALPHA)) s += "uniform vec4 FfpTextureFactor;\n";
   s += key.FlatShade ? "flat in vec4 Diffuse;\n" : "in vec4 Diffuse;\n";
@@ -134,8 +134,11 @@ std::string FragmentProgramSource(const ProgramKey& key) {
   s += TailDeclarations(key);
   s += "void main() {\n";
   if (ReadsTexture(key))
-    s += key.PointSprite && !key.PointQuads ? "  vec4 texel = texture(s0, gl_PointCoord);\n"
-                                            : "  vec4 texel = texture(s0, TexCoord0);\n";
+    // ES keeps a sprite's origin at the window's top, where our targets
+    // keep the picture's bottom row.
+    s += !key.PointSprite || key.PointQuads ? "  vec4 texel = texture(s0, TexCoord0);\n"
+         : GlEs ? "  vec4 texel = texture(s0, vec2(gl_PointCoord.x, 1.0 - gl_PointCoord.y));\n"
+                : "  vec4 texel = texture(s0, gl_PointCoord);\n";
   if (key.ColourOp == D3DTOP_DISABLE) {
     s += "  vec4 result = Diffuse;\n";
   } else {
@@ -149,11 +152,11 @@ std::string FragmentProgramSource(const ProgramKey& key) {
 }
 
 std::string PixelShaderProgramSource(const PixelShaderCode& code, const ProgramKey& key) {
-  std::string s = "#version 330 core\n"
-                  "uniform sampler2D s0;\n"
-                  "in vec2 TexCoord0;\n"
-                  "in vec4 Diffuse;\n"
-                  "out vec4 FragColor;\n";
+  std::string s = GlslPrologue();
+  s += "uniform sampler2D s0;\n"
+       "in vec2 TexCoord0;\n"
+       "in vec4 Diffuse;\n"
+       "out vec4 FragColor;\n";
   s += code.Source;
   s += "\n" + TailDeclarations(key);
   s += "void main() {\n  vec4 result = " + code.EntryPoint + "(TexCoord0);\n";

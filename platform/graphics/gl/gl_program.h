@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include "d3d9_device.h"
 #include "gl_context.h"

@@ -3,7 +3,7 @@
 // the wanted state for each draw; the state cache sends only what differs.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include "d3d9_state.h"
 

@@ -1,4 +1,5 @@
-// gl_shader_source.h: GLSL 3.30 generators for the fixed-function emulation.
+// gl_shader_source.h: GLSL 3.30 (GLSL ES 3.00) generators for the
+// fixed-function emulation.
 //
 // Interface between the stages: the vertex program writes `Diffuse` (the lit
 // or vertex colour), `TexCoord0` (stage 0's coordinate in Direct3D
@@ -10,7 +11,15 @@
 #include <string>
 
 #include "d3d9_device.h"
+#include "gl_api.h"
 #include "gl_program_key.h"
+
+// The first lines of every generated program: GLSL 3.30, or on ES GLSL ES
+// 3.00 with high precision throughout, as the fixed-function formulas want.
+inline const char* GlslPrologue() {
+  return GlEs ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+              : "#version 330 core\n";
+}
 
 // Attribute locations shared by the generated programs and the vertex layout.
 enum VertexAttribute : unsigned {

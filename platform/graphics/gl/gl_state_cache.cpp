@@ -33,7 +33,9 @@ void GlStateCache::Apply(const GlRasterState& w) {
   if (all || w.BlendEquation != c.BlendEquation) glBlendEquation(w.BlendEquation);
   if (all || w.Cull != c.Cull) Enable(GL_CULL_FACE, w.Cull);
   if (all || w.CullFace != c.CullFace) glCullFace(w.CullFace);
+#ifndef FERROLITH_GL_ES  // ES draws every fill mode solid
   if (all || w.PolygonMode != c.PolygonMode) glPolygonMode(GL_FRONT_AND_BACK, w.PolygonMode);
+#endif
   if (all || w.ColourWrite != c.ColourWrite)
     glColorMask((w.ColourWrite & 1) != 0, (w.ColourWrite & 2) != 0, (w.ColourWrite & 4) != 0, (w.ColourWrite & 8) != 0);
   if (all || w.Stencil != c.Stencil) Enable(GL_STENCIL_TEST, w.Stencil);

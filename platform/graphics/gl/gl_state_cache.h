@@ -10,7 +10,7 @@
 
 #include <array>
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include "gl_render_states.h"
 #include "gl_vertex_layout.h"

@@ -2,8 +2,6 @@
 // targets, clears, present and read-back.
 #include "gl_targets.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #include "d3dx_math.h"
@@ -13,6 +11,12 @@ namespace {
 // A back buffer of its own is stored top row first, like every target;
 // present stores it the other way up into the window.
 constexpr GLenum BackBufferStore(D3DFORMAT format) { return format == D3DFMT_A8R8G8B8 ? GL_RGBA8 : GL_RGB8; }
+
+#ifdef FERROLITH_GL_ES
+void ClearDepth(float depth) { glClearDepthf(depth); }
+#else
+void ClearDepth(float depth) { glClearDepth(depth); }
+#endif
 
 bool Is24BitDepth(const GlDepthFormat& depth) {
   return depth.InternalFormat == GL_DEPTH24_STENCIL8 || depth.InternalFormat == GL_DEPTH_COMPONENT24;
@@ -77,7 +81,7 @@ HRESULT GlTargets::Allocate(const D3DPRESENT_PARAMETERS& params, const GlDepthFo
 
   // Vertical sync follows the presentation interval; a driver that cannot
   // change it keeps its own.
-  SDL_GL_SetSwapInterval(params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+  context_->SetSwapInterval(params.PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
 
   width_ = params.BackBufferWidth;
   height_ = params.BackBufferHeight;
@@ -91,7 +95,7 @@ HRESULT GlTargets::Allocate(const D3DPRESENT_PARAMETERS& params, const GlDepthFo
 
 void GlTargets::ChooseBackBufferHome() {
   int width = 0, height = 0;
-  SDL_GL_GetDrawableSize(context_->Window(), &width, &height);
+  context_->DrawableSize(width, height);
   windowIsBackBuffer_ = windowCanHoldBackBuffer_ && static_cast<UINT>(width) == width_ &&
                         static_cast<UINT>(height) == height_;
 }
@@ -128,10 +132,12 @@ void GlTargets::Bind(const std::shared_ptr<GlSurface>& target) {
 
 void GlTargets::UseClipOrigin(GLenum origin) {
   if (origin == clipOrigin_) return;
+#ifndef FERROLITH_GL_ES  // without clip control the window never holds the back buffer
   glClipControl(origin, GL_NEGATIVE_ONE_TO_ONE);
   // Point sprites take their origin in window coordinates, which the clip
   // origin does not turn: their top must follow the picture's.
   glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, origin);
+#endif
   clipOrigin_ = origin;
 }
 
@@ -176,7 +182,7 @@ void GlTargets::PrepareDepth() {
     depthHome_ = here;
   }
   if (!pendingDepthClear_.Mask) return;
-  glClearDepth(pendingDepthClear_.Depth);
+  ClearDepth(pendingDepthClear_.Depth);
   glClearStencil(pendingDepthClear_.Stencil);
   Cache().ApplyForClear();
   glClear(pendingDepthClear_.Mask);
@@ -203,7 +209,7 @@ void GlTargets::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
     glClearColor(c.r, c.g, c.b, c.a);
     mask |= GL_COLOR_BUFFER_BIT;
   }
-  if (mask & GL_DEPTH_BUFFER_BIT) glClearDepth(std::clamp(z, 0.0f, 1.0f));
+  if (mask & GL_DEPTH_BUFFER_BIT) ClearDepth(std::clamp(z, 0.0f, 1.0f));
   if (mask & GL_STENCIL_BUFFER_BIT) glClearStencil(static_cast<GLint>(stencil));
   if (!mask) return;
   Cache().ApplyForClear();
@@ -240,7 +246,7 @@ void GlTargets::Present() {
     depthHome_ = DepthStore::Shared;
   } else {
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(context_->Window(), &width, &height);
+    context_->DrawableSize(width, height);
     const GLint w = static_cast<GLint>(width_), h = static_cast<GLint>(height_);
     Cache().BindReadFramebuffer(backFramebuffer_);
     Cache().BindDrawFramebuffer(0);
@@ -249,7 +255,7 @@ void GlTargets::Present() {
     glBlitFramebuffer(0, 0, w, h, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                       (w == width && h == height) ? GL_NEAREST : GL_LINEAR);
   }
-  SDL_GL_SwapWindow(context_->Window());
+  context_->Swap();
   WaitForFrameBefore();
   presented_ = true;
   windowNeedsClear_ = true;
@@ -268,6 +274,9 @@ void GlTargets::KeepLastPicture() {
 // many at once. Like a display driver, let one frame be queued behind the one
 // being drawn, no more.
 void GlTargets::WaitForFrameBefore() {
+  // A browser shows the canvas when the page's callback returns and paces
+  // the callbacks itself; WebGL cannot wait on a fence.
+  if constexpr (GlEs) return;
   if (lastFrameDone_) {
     constexpr GLuint64 Forever = ~GLuint64{0};
     glClientWaitSync(lastFrameDone_, GL_SYNC_FLUSH_COMMANDS_BIT, Forever);
@@ -286,12 +295,11 @@ void GlTargets::ReadBack(std::vector<D3DCOLOR>& pixels) {
   } else {
     Cache().BindReadFramebuffer(backFramebuffer_);
   }
-  // BGRA words are A8R8G8B8.
-  glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-               pixels.data());
+  ReadPixelsAsArgb(static_cast<GLsizei>(w), static_cast<GLsizei>(h), pixels.data());
   // A store of our own is top row first already; the window bottom row first.
   if (windowIsBackBuffer_)
     for (UINT top = 0, bottom = h; top + 1 < bottom; ++top, --bottom)
-      std::swap_ranges(pixels.begin() + ptrdiff_t{top} * w, pixels.begin() + ptrdiff_t{top + 1} * w,
-                       pixels.begin() + ptrdiff_t{bottom - 1} * w);
+      std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(top * w),
+                       pixels.begin() + static_cast<ptrdiff_t>((top + 1) * w),
+                       pixels.begin() + static_cast<ptrdiff_t>((bottom - 1) * w));
 }

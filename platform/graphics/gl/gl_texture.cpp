@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <span>
+#include <vector>
 
 #include "d3d9_formats.h"
+#include "gl_formats.h"
 
 namespace {
 
@@ -16,7 +19,11 @@ GLenum AddressMode(DWORD address) {
   switch (address) {
     case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
     case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+#ifdef FERROLITH_GL_ES  // no border colour on ES: the edge texel stands in
+    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_EDGE;
+#else
     case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+#endif
     default: return GL_REPEAT;
   }
 }
@@ -155,9 +162,28 @@ size_t GlTexture::LevelBytes(const Level& level) const {
 }
 
 void GlTexture::ReadBack(UINT levelIndex) {
+#ifdef FERROLITH_GL_ES
+  // ES cannot read a texture directly: through a read framebuffer of its own.
+  const Level& level = levels_[levelIndex];
+  GlStateCache& cache = context_->Cache();
+  GLuint reader = 0;
+  glGenFramebuffers(1, &reader);
+  cache.BindReadFramebuffer(reader);
+  glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name_,
+                         static_cast<GLint>(levelIndex));
+  std::vector<D3DCOLOR> argb(size_t{level.Width} * level.Height);
+  ReadPixelsAsArgb(static_cast<GLsizei>(level.Width), static_cast<GLsizei>(level.Height), argb.data());
+  cache.DeleteFramebuffer(reader);
+  const UINT texelBytes = TexelBytes(format_.Format);
+  for (size_t i = 0; i < argb.size(); ++i) {
+    const DWORD texel = PackTexel(format_.Format, argb[i]);
+    std::memcpy(level.Texels.get() + i * texelBytes, &texel, texelBytes);  // little-endian: the low bytes
+  }
+#else
   BindForUpload();
   glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(levelIndex), format_.UploadFormat, format_.UploadType,
                 levels_[levelIndex].Texels.get());
+#endif
 }
 
 void GlTexture::Upload(UINT levelIndex) {
@@ -166,8 +192,10 @@ void GlTexture::Upload(UINT levelIndex) {
   level.Written = true;
   unwrittenLevels_ = std::any_of(levels_.begin(), levels_.end(), [](const Level& l) { return !l.Written; });
   BindForUpload();
+  std::vector<BYTE> scratch;
   glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(levelIndex), 0, 0, static_cast<GLsizei>(level.Width),
-                  static_cast<GLsizei>(level.Height), format_.UploadFormat, format_.UploadType, level.Texels.get());
+                  static_cast<GLsizei>(level.Height), format_.UploadFormat, format_.UploadType,
+                  TexelsForUpload(format_, level.Texels.get(), size_t{level.Width} * level.Height, scratch));
 }
 
 void GlTexture::WriteZerosToUnwrittenLevels() {
@@ -197,10 +225,12 @@ void GlTexture::BindForDrawing(const std::array<DWORD, D3DSAMP_COUNT>& sampler) 
   const GLint lastLevel = static_cast<GLint>(levels_.size() - 1);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL,
                   std::min(static_cast<GLint>(sampler[D3DSAMP_MAXMIPLEVEL]), lastLevel));
+#ifndef FERROLITH_GL_ES
   const D3DCOLOR border = sampler[D3DSAMP_BORDERCOLOR];
   const GLfloat borderColour[4] = {((border >> 16) & 0xFF) / 255.0f, ((border >> 8) & 0xFF) / 255.0f,
                                    (border & 0xFF) / 255.0f, (border >> 24) / 255.0f};
   glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, borderColour);
+#endif
   sampler_ = sampler;
 }
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include "d3d9_device.h"
 #include "gl_context.h"

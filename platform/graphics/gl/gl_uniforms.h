@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include "d3d9_state.h"
 #include "gl_program_key.h"

@@ -41,14 +41,21 @@ void PointFloats(GLuint attribute, GLint offset, GLint components, GLintptr base
   glVertexAttribPointer(attribute, components, GL_FLOAT, GL_FALSE, stride, At(base + offset));
 }
 
-// D3DCOLOR is B, G, R, A in memory: GL reads it as BGRA bytes.
+// D3DCOLOR is B, G, R, A in memory: GL reads it as BGRA bytes; ES has no
+// such size, so the program puts the bytes in order instead.
+#ifdef FERROLITH_GL_ES
+constexpr GLint ColourSize = 4;
+#else
+constexpr GLint ColourSize = GL_BGRA;
+#endif
+
 void PointColour(GLuint attribute, GLint offset, GLintptr base, GLsizei stride) {
   if (offset < 0) {
     glDisableVertexAttribArray(attribute);
     return;
   }
   glEnableVertexAttribArray(attribute);
-  glVertexAttribPointer(attribute, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, At(base + offset));
+  glVertexAttribPointer(attribute, ColourSize, GL_UNSIGNED_BYTE, GL_TRUE, stride, At(base + offset));
 }
 
 }  // namespace

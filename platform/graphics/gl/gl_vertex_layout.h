@@ -4,7 +4,7 @@
 // array's attributes at it.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "gl_api.h"
 
 #include "d3d9_types.h"
 

@@ -23,15 +23,21 @@ bool NeedsNormal(const ProgramKey& key) {
 }
 
 std::string Declarations(const ProgramKey& key) {
-  const auto input = [](VertexAttribute location, const char* declaration) {
+  const auto input = [](VertexAttribute location, const std::string& declaration) {
     return "layout(location = " + std::to_string(location) + ") in " + declaration + ";\n";
   };
-  std::string s = "#version 330 core\n";
+  // ES reads a colour's bytes as they lie in memory, B, G, R, A: the
+  // program puts them in order (on the desktop the attribute does).
+  const auto colour = [&](VertexAttribute location, const std::string& name) {
+    return GlEs ? input(location, "vec4 " + name + "Bgra") + "#define " + name + " (" + name + "Bgra.bgra)\n"
+                : input(location, "vec4 " + name);
+  };
+  std::string s = GlslPrologue();
   s += input(AttributePosition, "vec4 InPosition");
   if (key.HasNormal) s += input(AttributeNormal, "vec3 InNormal");
   if (key.HasPointSize) s += input(AttributePointSize, "float InPointSize");
-  if (key.HasDiffuse) s += input(AttributeDiffuse, "vec4 InDiffuse");
-  if (key.HasSpecular) s += input(AttributeSpecular, "vec4 InSpecular");
+  if (key.HasDiffuse) s += colour(AttributeDiffuse, "InDiffuse");
+  if (key.HasSpecular) s += colour(AttributeSpecular, "InSpecular");
   if (key.HasTexCoord) s += input(AttributeTexCoord, "vec2 InTexCoord");
   // Only the uniforms of the states that are on: a program for an unlit,
   // unfogged draw carries no lighting or fog inputs at all.

@@ -1,0 +1,7 @@
+// page_message: a message shown on the page (the page's Module.showMessage),
+// the text copied to the console as well.
+#pragma once
+
+#include <string>
+
+void ShowPageMessage(const std::string& Caption, const std::string& Text);
