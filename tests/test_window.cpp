@@ -6,7 +6,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <stdexcept>
 #include <vector>
 
 #include "clock.h"
@@ -149,20 +148,6 @@ TEST(ManualClockTest, WrapsAndSleepAdvancesInsteadOfWaiting) {
   Sleep(100);
   EXPECT_EQ(timeGetTime(), 0x54u);
   EXPECT_EQ(timeGetTime() - before, 100u);
-  UseTimeSource(nullptr);
-}
-
-// A fast-forward borrows a manual clock and must leave the show's own clock
-// behind it, however it ends.
-TEST(ManualClockTest, ABorrowedClockGivesWayToTheOneBeforeEvenOnAnError) {
-  UseTimeSource(std::make_shared<ManualTimeSource>(1000));
-  try {
-    const BorrowedTimeSource borrowed(std::make_shared<ManualTimeSource>(5));
-    EXPECT_EQ(timeGetTime(), 5u);
-    throw std::runtime_error("the fast-forward failed");
-  } catch (const std::runtime_error&) {
-  }
-  EXPECT_EQ(timeGetTime(), 1000u);
   UseTimeSource(nullptr);
 }
 }  // namespace

@@ -12,12 +12,6 @@ void UseTimeSource(std::shared_ptr<TimeSource> source) {
   InstalledSource() = source ? std::move(source) : std::make_shared<RealTimeSource>();
 }
 
-BorrowedTimeSource::BorrowedTimeSource(std::shared_ptr<TimeSource> source) : previous_(InstalledSource()) {
-  UseTimeSource(std::move(source));
-}
-
-BorrowedTimeSource::~BorrowedTimeSource() { UseTimeSource(previous_); }
-
 uint32_t timeGetTime() { return InstalledSource()->Now(); }
 
 void Sleep(uint32_t milliseconds) { InstalledSource()->Sleep(milliseconds); }

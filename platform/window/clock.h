@@ -1,8 +1,8 @@
 // clock.h: the millisecond clock the engine runs on. The real clock reads
 // SDL's ticks as a 32-bit count that wraps like the Windows timer; a manual
-// clock is set or stepped by its owner (tests, capture, benchmark), so frames
-// can be driven at exact times. Sleep goes through the same source: on the
-// manual clock it advances time instead of waiting.
+// clock is set or stepped by its owner (the tests), so frames can be driven
+// at exact times. Sleep goes through the same source: on the manual clock it
+// advances time instead of waiting.
 #pragma once
 
 #include <cstdint>
@@ -37,19 +37,6 @@ class ManualTimeSource final : public TimeSource {
 // Installs the clock every caller of timeGetTime and Sleep sees; null puts
 // the real clock back.
 void UseTimeSource(std::shared_ptr<TimeSource> source);
-
-// Installs a clock for as long as it lives, then puts back whichever was
-// installed before, however the scope is left.
-class BorrowedTimeSource {
- public:
-  explicit BorrowedTimeSource(std::shared_ptr<TimeSource> source);
-  ~BorrowedTimeSource();
-  BorrowedTimeSource(const BorrowedTimeSource&) = delete;
-  BorrowedTimeSource& operator=(const BorrowedTimeSource&) = delete;
-
- private:
-  std::shared_ptr<TimeSource> previous_;
-};
 
 uint32_t timeGetTime();
 void Sleep(uint32_t milliseconds);
