@@ -1,6 +1,6 @@
-// test_show_benchmark.cpp: the benchmark's statistics and report, and a
-// whole benchmark run of the real program (small, so it is quick) that must
-// build no program after loading.
+// test_show_benchmark.cpp: the benchmark's statistics and report, and
+// benchmark runs of the real program (small, so they are quick): the whole
+// show must build no program after loading, one scene reports itself alone.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -24,6 +24,23 @@ double JsonNumber(const std::string& json, const std::string& name) {
   const size_t at = json.find(field);
   if (at == std::string::npos) return -1;
   return std::strtod(json.c_str() + at + field.size(), nullptr);
+}
+
+// The real program's JSON report of a headless benchmark with these
+// options; a run that fails fails the test.
+std::string BenchmarkJson(const std::string& options) {
+  const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + FERROLITH_PROGRAM +
+                              "' --benchmark --json " + options;
+  std::string json;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    ADD_FAILURE() << "cannot run " << command;
+    return json;
+  }
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) json.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0) << command << "\n" << json;
+  return json;
 }
 }  // namespace
 
@@ -83,19 +100,20 @@ TEST(BenchmarkReport, JsonCarriesEveryFigure) {
 // Every program the show draws with is built while loading, from the list
 // the build makes by playing the show: a whole run builds none afterwards.
 TEST(BenchmarkRun, NoProgramIsBuiltAfterLoading) {
-  const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + FERROLITH_PROGRAM +
-                              "' --benchmark --json --size 160x120";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_TRUE(pipe);
-  std::string json;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) json.append(buffer, n);
-  ASSERT_EQ(pclose(pipe), 0) << json;
+  const std::string json = BenchmarkJson("--size 160x120");
   EXPECT_EQ(JsonNumber(json, "programs_built_after_loading"), 0) << json;
   EXPECT_GT(JsonNumber(json, "load_ms"), 0) << json;
   EXPECT_GT(JsonNumber(json, "peak_memory_mb"), JsonNumber(json, "window_memory_mb")) << json;
   for (int scene = 1; scene <= 8; ++scene)
     EXPECT_NE(json.find("\"scene\": " + std::to_string(scene) + ","), std::string::npos) << scene;
+}
+
+// One scene is benchmarked alone, over its own stretch of the timeline.
+TEST(BenchmarkRun, OneSceneReportsThatSceneAlone) {
+  const std::string json = BenchmarkJson("--scene 6 --size 160x120");
+  for (int scene = 1; scene <= 8; ++scene)
+    EXPECT_EQ(json.find("\"scene\": " + std::to_string(scene) + ",") != std::string::npos, scene == 6) << json;
+  EXPECT_GT(JsonNumber(json, "unseen_frames"), 0) << json;
 }
 
 // A range the show never reaches is an error, not an empty report.

@@ -104,16 +104,16 @@ int RunBenchmark(const TShowOptions& Options) {
   report.Height = Options.Height;
   uint32_t from = Options.From;
   std::optional<uint32_t> to = Options.To;
-  if (Options.Scene) {
-    // One scene is the range of its timeline entry.
-    const TTimelineRow& timing = TimelineRow(Options.Scene);
-    from = timing.Start;
-    to = timing.Start + timing.Length;
-  }
   std::map<int32_t, std::vector<TFrameSample>> frames;
   {
     const Clock::time_point loadStart = Clock::now();
     THeadlessShow show(Options.Width, Options.Height);
+    if (Options.Scene) {
+      // One scene is the range of its entry on the timeline the show installed.
+      const TTimelineRow& timing = TimelineRow(Options.Scene);
+      from = timing.Start;
+      to = timing.Start + timing.Length;
+    }
     // What the window, the GL context and the back buffer cost before
     // anything was loaded.
     report.WindowMemoryMb = static_cast<double>(ResidentKb()) / KbPerMb;
