@@ -5,6 +5,8 @@ ferrolith_test(test_gl_vertex_pipeline SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_gl
   LIBS ferrolith_graphics_gl PkgConfig::FERROLITH_GL_TEST_SDL2 LABELS gl)
 ferrolith_test(test_gl_pixel_pipeline SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_gl_pixel_pipeline.cpp
   LIBS ferrolith_graphics_gl PkgConfig::FERROLITH_GL_TEST_SDL2 LABELS gl)
+ferrolith_test(test_gl_changed_area SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_gl_changed_area.cpp
+  LIBS ferrolith_graphics_gl)
 ferrolith_test(test_gl_program_list SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_gl_program_list.cpp
   LIBS ferrolith_graphics_gl PkgConfig::FERROLITH_GL_TEST_SDL2 LABELS gl)
 # Reads GL's own state to see that a shortcut was taken.

@@ -3,8 +3,10 @@
 // left out where no fragment can fail it, a depth clear deferred to the
 // target that next draws with the shared depth buffer, and discarded draws
 // that touch no pixel but keep every state they set, the depth buffer's
-// clears included.
+// clears included; draws cut to the reach of their visible texels.
 #include <epoxy/gl.h>
+
+#include <cstring>
 
 #include "gl_device_fixture.h"
 
@@ -189,4 +191,95 @@ TEST_F(GlFastPaths, DepthClearMadeWhileDiscardingHoldsForTheNextDraw) {
   Device().SetDiscardDraws(FALSE);
   DrawScreenQuad(QuadAtDepth(0.8f, 0xFF00FF00));  // behind the old depth, in front of the cleared
   EXPECT_TRUE(ColourNear(Pixel(32, 32), 0xFF00FF00));
+}
+
+// Where transparent texels change nothing, a draw from user memory is cut
+// to the screen rectangle its visible texels can reach. The pixels and the
+// depth it leaves must be exactly those of the same draw uncut (from a
+// vertex buffer, which is never cut), tilted in perspective so that the
+// rectangle follows a projected shape.
+TEST_F(GlFastPaths, DrawsCutToTheReachOfVisibleTexelsLeaveThePixelsOfTheWholeDraw) {
+  struct Box {
+    int32_t Left, Top, Right, Bottom;
+  };
+  struct Case {
+    const char* name;
+    Box visible;  // texels of a 16 x 16 texture, right and bottom excluded
+    DWORD address;
+    bool alphaTest, blend, depthWrite;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"alpha test, depth written", {4, 5, 12, 11}, D3DTADDRESS_WRAP, true, false, true, true},
+      {"blended over, no depth written", {4, 5, 12, 11}, D3DTADDRESS_WRAP, false, true, false, true},
+      {"clamped, visible up to the left edge", {0, 5, 7, 11}, D3DTADDRESS_CLAMP, true, true, true, true},
+      {"blended over, depth written", {4, 5, 12, 11}, D3DTADDRESS_WRAP, false, true, true, false},
+  };
+  struct TexturedVertex {
+    float x, y, z, u, v;
+  };
+  const TexturedVertex quad[] = {{-1.5f, 1.5f, 2, 0, 0}, {1.5f, 1.5f, 2, 1, 0}, {-1.5f, -1.5f, 2, 0, 1},
+                                 {1.5f, -1.5f, 2, 1, 1}};
+  constexpr DWORD TexturedFvf = D3DFVF_XYZ | D3DFVF_TEX1;
+  std::shared_ptr<IDirect3DVertexBuffer9> buffer;
+  ASSERT_EQ(Device().CreateVertexBuffer(sizeof quad, 0, TexturedFvf, D3DPOOL_MANAGED, buffer), D3D_OK);
+  void* bytes = nullptr;
+  ASSERT_EQ(buffer->Lock(0, 0, &bytes, 0), D3D_OK);
+  std::memcpy(bytes, quad, sizeof quad);
+  ASSERT_EQ(buffer->Unlock(), D3D_OK);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Visible texels fade in from the box's middle; the transparent ones
+    // carry a colour that would show if they were drawn.
+    const auto texture = MakeTexture(16, 16, [&c](UINT x, UINT y) -> D3DCOLOR {
+      const auto ix = static_cast<int32_t>(x), iy = static_cast<int32_t>(y);
+      const bool inside = ix >= c.visible.Left && ix < c.visible.Right && iy >= c.visible.Top && iy < c.visible.Bottom;
+      return inside ? D3DCOLOR{0x40u + 0x10u * x} << 24 | 0x00FFC040 : 0x00FF00FF;
+    });
+    const auto draw = [&](bool fromBuffer) -> std::vector<D3DCOLOR> {
+      ClearTarget();
+      UseCamera();
+      D3DXMATRIX tilt;
+      D3DXMatrixRotationY(&tilt, 0.6f);
+      EXPECT_EQ(Device().SetTransform(D3DTS_WORLD, &tilt), D3D_OK);
+      SetRenderState(D3DRS_LIGHTING, FALSE);
+      SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+      SetRenderState(D3DRS_ZWRITEENABLE, c.depthWrite);
+      SetRenderState(D3DRS_ALPHATESTENABLE, c.alphaTest);
+      SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+      SetRenderState(D3DRS_ALPHAREF, 0);
+      SetRenderState(D3DRS_ALPHABLENDENABLE, c.blend);
+      SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+      SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+      EXPECT_EQ(Device().SetTexture(0, texture), D3D_OK);
+      EXPECT_EQ(Device().SetSamplerState(0, D3DSAMP_ADDRESSU, c.address), D3D_OK);
+      EXPECT_EQ(Device().SetSamplerState(0, D3DSAMP_ADDRESSV, c.address), D3D_OK);
+      for (D3DSAMPLERSTATETYPE filter : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER})
+        EXPECT_EQ(Device().SetSamplerState(0, filter, D3DTEXF_LINEAR), D3D_OK);
+      EXPECT_EQ(Device().SetFVF(TexturedFvf), D3D_OK);
+      if (fromBuffer) {
+        EXPECT_EQ(Device().SetStreamSource(0, buffer, 0, sizeof(TexturedVertex)), D3D_OK);
+        EXPECT_EQ(Device().DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
+      } else {
+        EXPECT_EQ(Device().DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex)), D3D_OK);
+        GLint box[4] = {};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        const bool cut = glIsEnabled(GL_SCISSOR_TEST) && box[2] * box[3] < GLint{TargetSize * TargetSize / 2};
+        EXPECT_EQ(cut, c.cut) << "scissor box " << box[2] << " x " << box[3];
+      }
+      // The depth it left shows where a far quad over the left half is hidden.
+      SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+      SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+      EXPECT_EQ(Device().SetTexture(0, nullptr), D3D_OK);
+      DrawScreenQuad(AtDepth(ScreenQuad(0, 0, TargetSize / 2, TargetSize, 0xFF3060A0), 0.999f));
+      return ReadBack();
+    };
+    const std::vector<D3DCOLOR> cutPixels = draw(false);
+    EXPECT_EQ(cutPixels, draw(true));
+    EXPECT_GT(std::count_if(cutPixels.begin(), cutPixels.end(),
+                            [](D3DCOLOR pixel) { return pixel != Background && pixel != 0xFF3060A0u; }),
+              100)
+        << "the quad shows";
+  }
 }

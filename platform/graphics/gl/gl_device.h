@@ -98,8 +98,9 @@ class GlDevice final : public D3D9DeviceBase {
   // The key as this driver draws it: points become quads where GL's points
   // fall short of the device's largest sprite.
   ProgramKey ForThisDriver(ProgramKey key) const;
+  // `userVertices`: the vertices when they come from user memory, else null.
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer, GLintptr base, UINT stride,
-               GLint firstVertex);
+               GLint firstVertex, const void* userVertices);
 
   std::shared_ptr<GlContext> context_;
   D3DPRESENT_PARAMETERS params_{};

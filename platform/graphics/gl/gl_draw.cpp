@@ -2,6 +2,8 @@
 // pipeline state, texture and vertex set-up, then one glDrawArrays.
 #include "gl_device.h"
 
+#include "gl_changed_area.h"
+
 namespace {
 
 struct PrimitiveRow {
@@ -43,7 +45,7 @@ ProgramKey GlDevice::ForThisDriver(ProgramKey key) const {
 }
 
 HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer, GLintptr base, UINT stride,
-                       GLint firstVertex) {
+                       GLint firstVertex, const void* userVertices) {
   const PrimitiveRow* primitive = FindPrimitive(type);
   const VertexLayout layout = LayoutOfFvf(State_.FVF);
   if (!primitive || !layout.Valid) return D3DERR_INVALIDCALL;
@@ -73,6 +75,12 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
     raster.PolygonMode = GL_FILL;
   }
   Cache().Apply(raster);
+  // Vertices from user memory are at hand to find what the draw can change.
+  std::optional<RECT> changed;
+  if (userVertices)
+    changed = ChangedRect({State_, key, raster, *stageTexture_, type, primitiveCount,
+                           static_cast<const BYTE*>(userVertices), stride, targetWidth_, targetHeight_});
+  targets_.Scissor(changed);
 
   // A quad per point reads its point as an instance attribute: the first
   // point's bytes are where the attributes start.
@@ -104,7 +112,8 @@ HRESULT GlDevice::CheckDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UI
 HRESULT GlDevice::PerformDrawPrimitive(HRESULT checked, D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   if (FAILED(checked)) return checked;
   const auto& buffer = static_cast<const GlVertexBuffer&>(*State_.Stream.Buffer);
-  return Draw(type, primitiveCount, buffer.Name(), State_.Stream.Offset, StreamStride(), static_cast<GLint>(startVertex));
+  return Draw(type, primitiveCount, buffer.Name(), State_.Stream.Offset, StreamStride(), static_cast<GLint>(startVertex),
+              nullptr);
 }
 
 HRESULT GlDevice::CheckDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
@@ -116,7 +125,7 @@ HRESULT GlDevice::PerformDrawPrimitiveUP(HRESULT checked, D3DPRIMITIVETYPE type,
                                          const void* vertices, UINT stride) {
   if (FAILED(checked)) return checked;
   const GLint first = stream_->Append(vertices, VertexCount(*FindPrimitive(type), primitiveCount), stride);
-  return Draw(type, primitiveCount, stream_->Name(), 0, stride, first);
+  return Draw(type, primitiveCount, stream_->Name(), 0, stride, first, vertices);
 }
 
 HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {

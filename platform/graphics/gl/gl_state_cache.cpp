@@ -55,6 +55,15 @@ void GlStateCache::ApplyForClear() {
   clearing.DepthWrite = true;
   clearing.StencilWriteMask = ~0u;
   Apply(clearing);
+  Scissor(std::nullopt);
+}
+
+void GlStateCache::Scissor(const std::optional<GlScissorBox>& box) {
+  if (scissorKnown_ && box == scissor_) return;
+  if (!scissorKnown_ || box.has_value() != scissor_.has_value()) Enable(GL_SCISSOR_TEST, box.has_value());
+  if (box && (!scissorKnown_ || !scissor_ || *box != *scissor_)) glScissor(box->X, box->Y, box->Width, box->Height);
+  scissor_ = box;
+  scissorKnown_ = true;
 }
 
 void GlStateCache::UseProgram(GLuint program) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "gl_api.h"
 
@@ -27,6 +28,13 @@ struct GlVertexSource {
   friend bool operator==(const GlVertexSource&, const GlVertexSource&) = default;
 };
 
+// The scissor box in GL's window coordinates (rows from the bottom).
+struct GlScissorBox {
+  GLint X = 0, Y = 0;
+  GLsizei Width = 0, Height = 0;
+  friend bool operator==(const GlScissorBox&, const GlScissorBox&) = default;
+};
+
 // Stage 0 samples unit 0; uploads bind on unit 1, so the texture a draw
 // samples stays bound while others are filled.
 constexpr GLuint DrawTextureUnit = 0;
@@ -37,8 +45,11 @@ class GlStateCache {
   // Sends what differs from the last applied pipeline state.
   void Apply(const GlRasterState& wanted);
   // Direct3D's Clear writes every channel, depth and stencil bit whatever
-  // the write masks say.
+  // the write masks say, over the whole target: so do blits.
   void ApplyForClear();
+  // Draws, clears and blits touch only the box from now on; nullopt lets
+  // them touch the whole target.
+  void Scissor(const std::optional<GlScissorBox>& box);
 
   void UseProgram(GLuint program);
   // Both the draw and the read framebuffer.
@@ -81,4 +92,6 @@ class GlStateCache {
   GLuint vertexArray_ = Unknown;
   GlVertexSource vertices_;
   bool verticesKnown_ = false;
+  std::optional<GlScissorBox> scissor_;
+  bool scissorKnown_ = false;
 };

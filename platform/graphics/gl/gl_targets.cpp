@@ -217,21 +217,29 @@ void GlTargets::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR colo
     glClear(mask);
     return;
   }
-  // Direct3D's rectangles count rows from the top: so does a target of our
-  // own, the window from the bottom.
   const D3DSURFACE_DESC& target = bound_->Desc();
   const auto targetWidth = static_cast<int32_t>(target.Width), targetHeight = static_cast<int32_t>(target.Height);
-  const bool fromBottom = BoundDepthStore() == DepthStore::Window;
-  glEnable(GL_SCISSOR_TEST);
   for (DWORD i = 0; i < count; ++i) {
     const RECT& r = rects[i];
-    const int32_t left = std::max(r.left, 0), top = std::max(r.top, 0);
-    const int32_t right = std::min(r.right, targetWidth), bottom = std::min(r.bottom, targetHeight);
-    if (right <= left || bottom <= top) continue;
-    glScissor(left, fromBottom ? targetHeight - bottom : top, right - left, bottom - top);
+    const RECT inside{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, targetWidth),
+                      std::min(r.bottom, targetHeight)};
+    if (inside.right <= inside.left || inside.bottom <= inside.top) continue;
+    Scissor(inside);
     glClear(mask);
   }
-  glDisable(GL_SCISSOR_TEST);
+}
+
+void GlTargets::Scissor(const std::optional<RECT>& rect) {
+  if (!rect) {
+    Cache().Scissor(std::nullopt);
+    return;
+  }
+  // Direct3D's rectangles count rows from the top: so does a target of our
+  // own, the window from the bottom.
+  const auto targetHeight = static_cast<GLint>(bound_->Desc().Height);
+  const bool fromBottom = BoundDepthStore() == DepthStore::Window;
+  Cache().Scissor(GlScissorBox{rect->left, fromBottom ? targetHeight - rect->bottom : rect->top,
+                               rect->right - rect->left, rect->bottom - rect->top});
 }
 
 void GlTargets::Present() {

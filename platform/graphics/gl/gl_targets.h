@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "gl_api.h"
@@ -51,6 +52,9 @@ class GlTargets {
   // Clears the bound target, whose depth buffer the flags may only name
   // when it has one.
   void Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil);
+  // Draws from now on touch only `rect` of the bound target (top row
+  // first); nullopt lets them touch all of it.
+  void Scissor(const std::optional<RECT>& rect);
   // Leaves the depth and stencil parts of a whole-target clear for
   // PrepareDepth to make when a draw first needs them.
   void DeferDepthClear(DWORD flags, float z, DWORD stencil);

@@ -38,7 +38,36 @@ GLenum MinFilter(DWORD minFilter, DWORD mipFilter) {
   }
 }
 
+// Alpha above 0, read from the texel as Direct3D lays it out.
+bool TexelShows(D3DFORMAT format, const BYTE* texel) {
+  switch (format) {
+    case D3DFMT_A8R8G8B8: return texel[3] != 0;
+    case D3DFMT_A1R5G5B5: return (texel[1] & 0x80) != 0;
+    case D3DFMT_A4R4G4B4: return (texel[1] & 0xF0) != 0;
+    default: return true;
+  }
+}
+
 }  // namespace
+
+TexelBox NonTransparentTexels(D3DFORMAT format, std::span<const BYTE> texels, UINT width, UINT height) {
+  const auto w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
+  if (!HasAlphaChannel(format)) return {0, 0, w, h};
+  const UINT texelBytes = TexelBytes(format);
+  if (texels.size() < size_t{width} * height * texelBytes) return {0, 0, w, h};
+  TexelBox box{w, h, 0, 0};
+  const BYTE* texel = texels.data();
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x, texel += texelBytes)
+      if (TexelShows(format, texel)) {
+        box.Left = std::min(box.Left, x);
+        box.Top = std::min(box.Top, y);
+        box.Right = std::max(box.Right, x + 1);
+        box.Bottom = std::max(box.Bottom, y + 1);
+      }
+  return box.Empty() ? TexelBox{} : box;
+}
+
 
 GlTexture::GlTexture(std::shared_ptr<GlContext> context, const GlTextureFormat& format, DWORD usage)
     : context_(std::move(context)), format_(format), usage_(usage) {
@@ -76,6 +105,8 @@ HRESULT GlTexture::Create(std::shared_ptr<GlContext> context, UINT width, UINT h
     level.Width = std::max(width >> i, 1u);
     level.Height = std::max(height >> i, 1u);
     level.Opaque = !HasAlphaChannel(format);
+    // Until written a level reads as zeros: transparent where there is alpha.
+    if (!HasAlphaChannel(format)) level.Shown = {0, 0, static_cast<int32_t>(level.Width), static_cast<int32_t>(level.Height)};
     // Storage only: a loader writes every level right away, and zeros for
     // what nobody writes follow when the texture is first sampled.
     glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), static_cast<GLint>(glFormat->InternalFormat),
@@ -150,6 +181,13 @@ bool GlTexture::IsOpaque() const {
   return std::all_of(levels_.begin(), levels_.end(), [](const Level& level) { return level.Opaque; });
 }
 
+std::optional<SampledTexels> GlTexture::NonTransparentTexels(const std::array<DWORD, D3DSAMP_COUNT>& sampler) const {
+  if (IsRenderTarget() || sampler[D3DSAMP_MIPFILTER] != D3DTEXF_NONE) return std::nullopt;
+  // Without mip filtering GL samples the base level alone.
+  const Level& level = levels_[std::min<size_t>(sampler[D3DSAMP_MAXMIPLEVEL], levels_.size() - 1)];
+  return SampledTexels{level.Shown, level.Width, level.Height};
+}
+
 size_t GlTexture::HeldTexelBytes() const {
   size_t bytes = 0;
   for (const Level& level : levels_)
@@ -188,7 +226,9 @@ void GlTexture::ReadBack(UINT levelIndex) {
 
 void GlTexture::Upload(UINT levelIndex) {
   Level& level = levels_[levelIndex];
-  level.Opaque = AllTexelsOpaque(format_.Format, {level.Texels.get(), LevelBytes(level)});
+  const std::span<const BYTE> texels{level.Texels.get(), LevelBytes(level)};
+  level.Opaque = AllTexelsOpaque(format_.Format, texels);
+  level.Shown = ::NonTransparentTexels(format_.Format, texels, level.Width, level.Height);
   level.Written = true;
   unwrittenLevels_ = std::any_of(levels_.begin(), levels_.end(), [](const Level& l) { return !l.Written; });
   BindForUpload();

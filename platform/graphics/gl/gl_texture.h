@@ -11,6 +11,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "gl_api.h"
@@ -18,6 +20,23 @@
 #include "d3d9_device.h"
 #include "gl_context.h"
 #include "gl_formats.h"
+
+// Texels from Left, Top up to (not including) Right, Bottom.
+struct TexelBox {
+  int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool Empty() const { return Right <= Left || Bottom <= Top; }
+  friend bool operator==(const TexelBox&, const TexelBox&) = default;
+};
+
+// The smallest box holding every texel of alpha above 0 (the whole level
+// for a format without alpha); empty when every texel is transparent.
+TexelBox NonTransparentTexels(D3DFORMAT format, std::span<const BYTE> texels, UINT width, UINT height);
+
+// Where the texels of alpha above 0 lie in a level of Width x Height.
+struct SampledTexels {
+  TexelBox Box;
+  UINT Width = 0, Height = 0;
+};
 
 class GlTexture final : public IDirect3DTexture9, public std::enable_shared_from_this<GlTexture> {
  public:
@@ -37,6 +56,10 @@ class GlTexture final : public IDirect3DTexture9, public std::enable_shared_from
   // Every texel of every level has alpha 1 (always so for a format without
   // alpha); a render target with alpha is never known to be.
   bool IsOpaque() const;
+  // The texels of alpha above 0 in the level stage 0 samples under these
+  // sampler states; nullopt when mip filtering may sample several levels or
+  // the texels are not known (a render target).
+  std::optional<SampledTexels> NonTransparentTexels(const std::array<DWORD, D3DSAMP_COUNT>& sampler) const;
 
   // Binds the texture to the unit stage 0 samples, with GL's sampling
   // parameters in line with the stage's sampler states, and gives levels
@@ -58,6 +81,7 @@ class GlTexture final : public IDirect3DTexture9, public std::enable_shared_from
     bool ReadOnly = false;
     bool Written = false;  // GL holds texels uploaded by us
     bool Opaque = true;    // as last uploaded
+    TexelBox Shown;        // the texels of alpha above 0, as last uploaded
   };
 
   GlTexture(std::shared_ptr<GlContext> context, const GlTextureFormat& format, DWORD usage);
