@@ -193,11 +193,12 @@ TEST_F(GlFastPaths, DepthClearMadeWhileDiscardingHoldsForTheNextDraw) {
   EXPECT_TRUE(ColourNear(Pixel(32, 32), 0xFF00FF00));
 }
 
-// Where transparent texels change nothing, a draw from user memory is cut
-// to the screen rectangle its visible texels can reach. The pixels and the
-// depth it leaves must be exactly those of the same draw uncut (from a
-// vertex buffer, which is never cut), tilted in perspective so that the
-// rectangle follows a projected shape.
+// Where transparent texels change nothing, a draw is cut to the screen
+// rectangle its visible texels can reach. The pixels and the depth it
+// leaves must be exactly those of the same draw uncut: one that samples a
+// render-target copy of the texture, whose texels the device does not know.
+// The quad is tilted in perspective so the rectangle follows a projected
+// shape, and drawn from user memory and from a vertex buffer.
 TEST_F(GlFastPaths, DrawsCutToTheReachOfVisibleTexelsLeaveThePixelsOfTheWholeDraw) {
   struct Box {
     int32_t Left, Top, Right, Bottom;
@@ -227,17 +228,31 @@ TEST_F(GlFastPaths, DrawsCutToTheReachOfVisibleTexelsLeaveThePixelsOfTheWholeDra
   ASSERT_EQ(buffer->Lock(0, 0, &bytes, 0), D3D_OK);
   std::memcpy(bytes, quad, sizeof quad);
   ASSERT_EQ(buffer->Unlock(), D3D_OK);
+  std::shared_ptr<IDirect3DTexture9> copy;
+  ASSERT_EQ(Device().CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, copy), D3D_OK);
+  std::shared_ptr<IDirect3DSurface9> copySurface, backBuffer;
+  ASSERT_EQ(copy->GetSurfaceLevel(0, copySurface), D3D_OK);
+  ASSERT_EQ(Device().GetRenderTarget(0, backBuffer), D3D_OK);
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // Visible texels fade in from the box's middle; the transparent ones
+    // Visible texels fade in from the box's left; the transparent ones
     // carry a colour that would show if they were drawn.
     const auto texture = MakeTexture(16, 16, [&c](UINT x, UINT y) -> D3DCOLOR {
       const auto ix = static_cast<int32_t>(x), iy = static_cast<int32_t>(y);
       const bool inside = ix >= c.visible.Left && ix < c.visible.Right && iy >= c.visible.Top && iy < c.visible.Bottom;
       return inside ? D3DCOLOR{0x40u + 0x10u * x} << 24 | 0x00FFC040 : 0x00FF00FF;
     });
-    const auto draw = [&](bool fromBuffer) -> std::vector<D3DCOLOR> {
+    // The copy: texel for texel, alpha included.
+    ASSERT_EQ(Device().SetRenderTarget(0, copySurface), D3D_OK);
+    ASSERT_EQ(Device().SetTexture(0, texture), D3D_OK);
+    SetRenderState(D3DRS_ZENABLE, FALSE);
+    DrawScreenQuad(ScreenQuad(0, 0, 16, 16, 0xFFFFFFFF));
+    SetRenderState(D3DRS_ZENABLE, TRUE);
+    ASSERT_EQ(Device().SetRenderTarget(0, backBuffer), D3D_OK);
+
+    enum class From { Memory, Buffer };
+    const auto draw = [&](const std::shared_ptr<IDirect3DTexture9>& sampled, From from) -> std::vector<D3DCOLOR> {
       ClearTarget();
       UseCamera();
       D3DXMATRIX tilt;
@@ -252,22 +267,22 @@ TEST_F(GlFastPaths, DrawsCutToTheReachOfVisibleTexelsLeaveThePixelsOfTheWholeDra
       SetRenderState(D3DRS_ALPHABLENDENABLE, c.blend);
       SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
       SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-      EXPECT_EQ(Device().SetTexture(0, texture), D3D_OK);
+      EXPECT_EQ(Device().SetTexture(0, sampled), D3D_OK);
       EXPECT_EQ(Device().SetSamplerState(0, D3DSAMP_ADDRESSU, c.address), D3D_OK);
       EXPECT_EQ(Device().SetSamplerState(0, D3DSAMP_ADDRESSV, c.address), D3D_OK);
       for (D3DSAMPLERSTATETYPE filter : {D3DSAMP_MINFILTER, D3DSAMP_MAGFILTER})
         EXPECT_EQ(Device().SetSamplerState(0, filter, D3DTEXF_LINEAR), D3D_OK);
       EXPECT_EQ(Device().SetFVF(TexturedFvf), D3D_OK);
-      if (fromBuffer) {
+      if (from == From::Buffer) {
         EXPECT_EQ(Device().SetStreamSource(0, buffer, 0, sizeof(TexturedVertex)), D3D_OK);
         EXPECT_EQ(Device().DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
       } else {
         EXPECT_EQ(Device().DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex)), D3D_OK);
-        GLint box[4] = {};
-        glGetIntegerv(GL_SCISSOR_BOX, box);
-        const bool cut = glIsEnabled(GL_SCISSOR_TEST) && box[2] * box[3] < GLint{TargetSize * TargetSize / 2};
-        EXPECT_EQ(cut, c.cut) << "scissor box " << box[2] << " x " << box[3];
       }
+      GLint box[4] = {};
+      glGetIntegerv(GL_SCISSOR_BOX, box);
+      const bool cut = glIsEnabled(GL_SCISSOR_TEST) && box[2] * box[3] < GLint{TargetSize * TargetSize / 2};
+      EXPECT_EQ(cut, c.cut && sampled == texture) << "scissor box " << box[2] << " x " << box[3];
       // The depth it left shows where a far quad over the left half is hidden.
       SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
       SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
@@ -275,11 +290,12 @@ TEST_F(GlFastPaths, DrawsCutToTheReachOfVisibleTexelsLeaveThePixelsOfTheWholeDra
       DrawScreenQuad(AtDepth(ScreenQuad(0, 0, TargetSize / 2, TargetSize, 0xFF3060A0), 0.999f));
       return ReadBack();
     };
-    const std::vector<D3DCOLOR> cutPixels = draw(false);
-    EXPECT_EQ(cutPixels, draw(true));
-    EXPECT_GT(std::count_if(cutPixels.begin(), cutPixels.end(),
+    const std::vector<D3DCOLOR> whole = draw(copy, From::Memory);
+    EXPECT_GT(std::count_if(whole.begin(), whole.end(),
                             [](D3DCOLOR pixel) { return pixel != Background && pixel != 0xFF3060A0u; }),
               100)
         << "the quad shows";
+    EXPECT_EQ(draw(texture, From::Memory), whole);
+    EXPECT_EQ(draw(texture, From::Buffer), whole);
   }
 }

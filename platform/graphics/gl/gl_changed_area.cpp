@@ -154,7 +154,7 @@ std::optional<RECT> ScreenRectOfReach(std::span<const ProjectedVertex> triangles
 namespace {
 
 // Vertex `index` of the draw where it lands on the target.
-ProjectedVertex ToScreen(const DrawFromMemory& draw, const VertexLayout& layout, GLint texCoords, UINT index) {
+ProjectedVertex ToScreen(const DrawWithVertices& draw, const VertexLayout& layout, GLint texCoords, UINT index) {
   const BYTE* vertex = draw.Vertices + size_t{index} * draw.Stride;
   float p[4] = {0, 0, 0, 1};
   std::memcpy(p, vertex, sizeof(float) * static_cast<size_t>(layout.PositionComponents));
@@ -192,7 +192,7 @@ std::vector<UINT> TriangleCorners(D3DPRIMITIVETYPE type, UINT primitives) {
 
 }  // namespace
 
-std::optional<RECT> ChangedRect(const DrawFromMemory& draw) {
+std::optional<RECT> ChangedRect(const DrawWithVertices& draw) {
   // Beyond this many, the rectangle of the whole batch says little and
   // costs more to find.
   constexpr UINT MostPrimitives = 16;

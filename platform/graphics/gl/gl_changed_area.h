@@ -52,10 +52,11 @@ struct ProjectedVertex {
 std::optional<RECT> ScreenRectOfReach(std::span<const ProjectedVertex> triangles, const UvBox& reach, UINT width,
                                       UINT height);
 
-// A draw from user memory as the device is about to make it: its state,
-// program key, pipeline state, the texture stage 0 samples, its vertices
-// and the bound target's size.
-struct DrawFromMemory {
+// A draw as the device is about to make it: its state, program key,
+// pipeline state, the texture stage 0 samples, its vertices (user memory,
+// or a vertex buffer's copy) from the first one drawn on, and the bound
+// target's size.
+struct DrawWithVertices {
   const D3D9StateBlock& State;
   const ProgramKey& Key;
   const GlRasterState& Raster;
@@ -70,4 +71,4 @@ struct DrawFromMemory {
 // The rectangle of the target such a draw can change: where its triangles
 // sample within reach of the texture's non-transparent texels, when
 // transparent texels change nothing; nullopt when it may change any pixel.
-std::optional<RECT> ChangedRect(const DrawFromMemory& draw);
+std::optional<RECT> ChangedRect(const DrawWithVertices& draw);

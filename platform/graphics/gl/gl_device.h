@@ -98,9 +98,10 @@ class GlDevice final : public D3D9DeviceBase {
   // The key as this driver draws it: points become quads where GL's points
   // fall short of the device's largest sprite.
   ProgramKey ForThisDriver(ProgramKey key) const;
-  // `userVertices`: the vertices when they come from user memory, else null.
+  // `vertexBytes`: the first vertex drawn, in memory (the caller's, or the
+  // vertex buffer's copy), for finding what the draw can change.
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer, GLintptr base, UINT stride,
-               GLint firstVertex, const void* userVertices);
+               GLint firstVertex, const BYTE* vertexBytes);
 
   std::shared_ptr<GlContext> context_;
   D3DPRESENT_PARAMETERS params_{};

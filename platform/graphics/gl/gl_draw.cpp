@@ -45,7 +45,7 @@ ProgramKey GlDevice::ForThisDriver(ProgramKey key) const {
 }
 
 HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer, GLintptr base, UINT stride,
-                       GLint firstVertex, const void* userVertices) {
+                       GLint firstVertex, const BYTE* vertexBytes) {
   const PrimitiveRow* primitive = FindPrimitive(type);
   const VertexLayout layout = LayoutOfFvf(State_.FVF);
   if (!primitive || !layout.Valid) return D3DERR_INVALIDCALL;
@@ -75,12 +75,8 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
     raster.PolygonMode = GL_FILL;
   }
   Cache().Apply(raster);
-  // Vertices from user memory are at hand to find what the draw can change.
-  std::optional<RECT> changed;
-  if (userVertices)
-    changed = ChangedRect({State_, key, raster, *stageTexture_, type, primitiveCount,
-                           static_cast<const BYTE*>(userVertices), stride, targetWidth_, targetHeight_});
-  targets_.Scissor(changed);
+  targets_.Scissor(ChangedRect(
+      {State_, key, raster, *stageTexture_, type, primitiveCount, vertexBytes, stride, targetWidth_, targetHeight_}));
 
   // A quad per point reads its point as an instance attribute: the first
   // point's bytes are where the attributes start.
@@ -112,8 +108,9 @@ HRESULT GlDevice::CheckDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UI
 HRESULT GlDevice::PerformDrawPrimitive(HRESULT checked, D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   if (FAILED(checked)) return checked;
   const auto& buffer = static_cast<const GlVertexBuffer&>(*State_.Stream.Buffer);
-  return Draw(type, primitiveCount, buffer.Name(), State_.Stream.Offset, StreamStride(), static_cast<GLint>(startVertex),
-              nullptr);
+  const UINT stride = StreamStride();
+  return Draw(type, primitiveCount, buffer.Name(), State_.Stream.Offset, stride, static_cast<GLint>(startVertex),
+              buffer.Bytes() + State_.Stream.Offset + size_t{startVertex} * stride);
 }
 
 HRESULT GlDevice::CheckDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
@@ -125,7 +122,7 @@ HRESULT GlDevice::PerformDrawPrimitiveUP(HRESULT checked, D3DPRIMITIVETYPE type,
                                          const void* vertices, UINT stride) {
   if (FAILED(checked)) return checked;
   const GLint first = stream_->Append(vertices, VertexCount(*FindPrimitive(type), primitiveCount), stride);
-  return Draw(type, primitiveCount, stream_->Name(), 0, stride, first, vertices);
+  return Draw(type, primitiveCount, stream_->Name(), 0, stride, first, static_cast<const BYTE*>(vertices));
 }
 
 HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {

@@ -24,6 +24,8 @@ class GlVertexBuffer final : public IDirect3DVertexBuffer9 {
   UINT GetLength() override { return static_cast<UINT>(bytes_.size()); }
 
   GLuint Name() const { return name_; }
+  // What the buffer holds, as last unlocked.
+  const BYTE* Bytes() const { return bytes_.data(); }
 
  private:
   GlVertexBuffer(std::shared_ptr<GlContext> context, UINT length, GLenum usage);
