@@ -25,6 +25,25 @@ double JsonNumber(const std::string& json, const std::string& name) {
   if (at == std::string::npos) return -1;
   return std::strtod(json.c_str() + at + field.size(), nullptr);
 }
+
+// What the real program's benchmark prints with these options; exit status 0.
+std::string RunBenchmarkJson(const std::string& options) {
+  const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + FERROLITH_PROGRAM +
+                              "' --benchmark --json " + options;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "";
+  std::string json;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) json.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0) << command << "\n" << json;
+  return json;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
 }  // namespace
 
 TEST(BenchmarkReport, SceneStatistics) {
@@ -83,19 +102,21 @@ TEST(BenchmarkReport, JsonCarriesEveryFigure) {
 // Every program the show draws with is built while loading, from the list
 // the build makes by playing the show: a whole run builds none afterwards.
 TEST(BenchmarkRun, NoProgramIsBuiltAfterLoading) {
-  const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + FERROLITH_PROGRAM +
-                              "' --benchmark --json --size 160x120";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_TRUE(pipe);
-  std::string json;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) json.append(buffer, n);
-  ASSERT_EQ(pclose(pipe), 0) << json;
+  const std::string json = RunBenchmarkJson("--size 160x120");
   EXPECT_EQ(JsonNumber(json, "programs_built_after_loading"), 0) << json;
   EXPECT_GT(JsonNumber(json, "load_ms"), 0) << json;
   EXPECT_GT(JsonNumber(json, "peak_memory_mb"), JsonNumber(json, "window_memory_mb")) << json;
   for (int scene = 1; scene <= 8; ++scene)
     EXPECT_NE(json.find("\"scene\": " + std::to_string(scene) + ","), std::string::npos) << scene;
+}
+
+// One scene alone: its timeline row is the range, and only it is reported.
+TEST(BenchmarkRun, OneSceneReportsThatSceneAlone) {
+  const std::string json = RunBenchmarkJson("--scene 2 --size 160x120");
+  EXPECT_EQ(Occurrences(json, "\"scene\": "), 1u) << json;
+  EXPECT_EQ(JsonNumber(json, "scene"), 2) << json;
+  EXPECT_EQ(JsonNumber(json, "to_ms"), 41140) << json;
+  EXPECT_GT(JsonNumber(json, "frames"), 800) << json;
 }
 
 // A range the show never reaches is an error, not an empty report.

@@ -11,6 +11,7 @@
 #include "FrameDriver.h"
 #include "HeadlessShow.h"
 #include "ProcessMemory.h"
+#include "ShowTimeline.h"
 #include "qorEngine.h"
 #include "sGlobals.h"
 #include "sSequencer.h"
@@ -105,8 +106,9 @@ int RunBenchmark(const TShowOptions& Options) {
   uint32_t from = Options.From;
   std::optional<uint32_t> to = Options.To;
   if (Options.Scene) {
-    // One scene is the range of its timeline entry.
-    const TTimelineRow& timing = TimelineRow(Options.Scene);
+    // One scene is the range of its timeline entry (the show's table: the
+    // engine that installs it does not exist yet).
+    const TTimelineRow& timing = ShowTimeline[Options.Scene - 1];
     from = timing.Start;
     to = timing.Start + timing.Length;
   }
