@@ -1,6 +1,6 @@
 // test_show_benchmark.cpp: the benchmark's statistics and report, and a
 // whole benchmark run of the real program (small, so it is quick) that must
-// build no program after loading.
+// build no program after loading and measure every scene's fill.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -14,7 +14,7 @@
 namespace {
 std::vector<TFrameSample> Samples(const std::vector<double>& wallMs) {
   std::vector<TFrameSample> samples;
-  for (double ms : wallMs) samples.push_back({ms, ms / 2});
+  for (double ms : wallMs) samples.push_back({ms, ms / 2, ms / 4});
   return samples;
 }
 
@@ -69,6 +69,7 @@ TEST(BenchmarkReport, SceneStatistics) {
     EXPECT_DOUBLE_EQ(stats.P99Ms, c.P99);
     EXPECT_DOUBLE_EQ(stats.WorstMs, c.Worst);
     EXPECT_DOUBLE_EQ(stats.CpuMeanMs, c.Mean / 2);
+    EXPECT_DOUBLE_EQ(stats.Fill, c.Mean / 4);
   }
   EXPECT_EQ(SummariseFrameTimes(1, {}).Frames, 0u);
 }
@@ -92,6 +93,7 @@ TEST(BenchmarkReport, JsonCarriesEveryFigure) {
   EXPECT_EQ(JsonNumber(json, "worst_ms"), 30);
   EXPECT_EQ(JsonNumber(json, "median_ms"), 12);
   EXPECT_NEAR(JsonNumber(json, "cpu_mean_ms"), 26.0 / 3, 0.001);
+  EXPECT_NEAR(JsonNumber(json, "fill"), 13.0 / 3, 0.001);
   EXPECT_EQ(JsonNumber(json, "to_ms"), 95000);
   EXPECT_EQ(JsonNumber(json, "history_frames"), 642);
   EXPECT_EQ(JsonNumber(json, "history_ms"), 3760);
@@ -99,8 +101,23 @@ TEST(BenchmarkReport, JsonCarriesEveryFigure) {
     EXPECT_GE(JsonNumber(json, name), 0) << name;
 }
 
+// The text report: a row per scene under a header naming each column.
+TEST(BenchmarkReport, TextHasAColumnPerFigure) {
+  TBenchmarkReport report;
+  report.Scenes.push_back(SummariseFrameTimes(3, Samples({8, 12})));
+  const std::string text = FormatBenchmarkText(report);
+  const size_t header = text.find("scene  frames");
+  ASSERT_NE(header, std::string::npos) << text;
+  const size_t rowStart = text.find('\n', header) + 1;
+  const std::string columns = text.substr(header, rowStart - 1 - header);
+  const std::string row = text.substr(rowStart, text.find('\n', rowStart) - rowStart);
+  EXPECT_EQ(columns.substr(columns.rfind(' ') + 1), "fill") << text;
+  EXPECT_EQ(row.substr(row.rfind(' ') + 1), "2.50") << text;
+}
+
 // Every program the show draws with is built while loading, from the list
 // the build makes by playing the show: a whole run builds none afterwards.
+// The same run reports each scene's fill as the GL device counted it.
 TEST(BenchmarkRun, NoProgramIsBuiltAfterLoading) {
   const std::string json = RunBenchmarkJson("--size 160x120");
   EXPECT_EQ(JsonNumber(json, "programs_built_after_loading"), 0) << json;
@@ -108,6 +125,10 @@ TEST(BenchmarkRun, NoProgramIsBuiltAfterLoading) {
   EXPECT_GT(JsonNumber(json, "peak_memory_mb"), JsonNumber(json, "window_memory_mb")) << json;
   for (int scene = 1; scene <= 8; ++scene)
     EXPECT_NE(json.find("\"scene\": " + std::to_string(scene) + ","), std::string::npos) << scene;
+  // Every scene covers its picture at least once a frame.
+  for (size_t at = json.find("\"fill\": "); at != std::string::npos; at = json.find("\"fill\": ", at + 1))
+    EXPECT_GE(std::strtod(json.c_str() + at + 8, nullptr), 1.0) << json;
+  EXPECT_EQ(Occurrences(json, "\"fill\": "), 8u) << json;
 }
 
 // One scene alone: its timeline row is the range, and only it is reported.
