@@ -18,3 +18,5 @@ ferrolith_test(test_gl_texture_lifetime SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_g
   LIBS ferrolith_graphics_gl PkgConfig::FERROLITH_GL_TEST_SDL2 PkgConfig::FERROLITH_GL_TEST_EPOXY LABELS gl)
 ferrolith_test(test_gl_present SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_gl_present.cpp
   LIBS ferrolith_graphics_gl PkgConfig::FERROLITH_GL_TEST_SDL2 PkgConfig::FERROLITH_GL_TEST_EPOXY LABELS gl)
+ferrolith_test(test_gl_fragment_count SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_gl_fragment_count.cpp
+  LIBS ferrolith_graphics_gl PkgConfig::FERROLITH_GL_TEST_SDL2 LABELS gl)

@@ -1,6 +1,7 @@
 // test_show_benchmark.cpp: the benchmark's statistics and report, and
 // benchmark runs of the real program (small, so they are quick): the whole
-// show must build no program after loading, one scene reports itself alone.
+// show must build no program after loading and measure every scene's fill,
+// one scene reports itself alone.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -14,7 +15,7 @@
 namespace {
 std::vector<TFrameSample> Samples(const std::vector<double>& wallMs) {
   std::vector<TFrameSample> samples;
-  for (double ms : wallMs) samples.push_back({ms, ms / 2});
+  for (double ms : wallMs) samples.push_back({ms, ms / 2, ms / 4});
   return samples;
 }
 
@@ -26,21 +27,23 @@ double JsonNumber(const std::string& json, const std::string& name) {
   return std::strtod(json.c_str() + at + field.size(), nullptr);
 }
 
-// The real program's JSON report of a headless benchmark with these
-// options; a run that fails fails the test.
-std::string BenchmarkJson(const std::string& options) {
+// What the real program's benchmark prints with these options; exit status 0.
+std::string RunBenchmarkJson(const std::string& options) {
   const std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy '") + FERROLITH_PROGRAM +
                               "' --benchmark --json " + options;
-  std::string json;
   FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) {
-    ADD_FAILURE() << "cannot run " << command;
-    return json;
-  }
+  if (!pipe) return "";
+  std::string json;
   char buffer[4096];
   for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) json.append(buffer, n);
   EXPECT_EQ(pclose(pipe), 0) << command << "\n" << json;
   return json;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
 }
 }  // namespace
 
@@ -67,6 +70,7 @@ TEST(BenchmarkReport, SceneStatistics) {
     EXPECT_DOUBLE_EQ(stats.P99Ms, c.P99);
     EXPECT_DOUBLE_EQ(stats.WorstMs, c.Worst);
     EXPECT_DOUBLE_EQ(stats.CpuMeanMs, c.Mean / 2);
+    EXPECT_DOUBLE_EQ(stats.Fill, c.Mean / 4);
   }
   EXPECT_EQ(SummariseFrameTimes(1, {}).Frames, 0u);
 }
@@ -90,6 +94,7 @@ TEST(BenchmarkReport, JsonCarriesEveryFigure) {
   EXPECT_EQ(JsonNumber(json, "worst_ms"), 30);
   EXPECT_EQ(JsonNumber(json, "median_ms"), 12);
   EXPECT_NEAR(JsonNumber(json, "cpu_mean_ms"), 26.0 / 3, 0.001);
+  EXPECT_NEAR(JsonNumber(json, "fill"), 13.0 / 3, 0.001);
   EXPECT_EQ(JsonNumber(json, "to_ms"), 95000);
   EXPECT_EQ(JsonNumber(json, "history_frames"), 642);
   EXPECT_EQ(JsonNumber(json, "history_ms"), 3760);
@@ -97,23 +102,43 @@ TEST(BenchmarkReport, JsonCarriesEveryFigure) {
     EXPECT_GE(JsonNumber(json, name), 0) << name;
 }
 
+// The text report: a row per scene under a header naming each column.
+TEST(BenchmarkReport, TextHasAColumnPerFigure) {
+  TBenchmarkReport report;
+  report.Scenes.push_back(SummariseFrameTimes(3, Samples({8, 12})));
+  const std::string text = FormatBenchmarkText(report);
+  const size_t header = text.find("scene  frames");
+  ASSERT_NE(header, std::string::npos) << text;
+  const size_t rowStart = text.find('\n', header) + 1;
+  const std::string columns = text.substr(header, rowStart - 1 - header);
+  const std::string row = text.substr(rowStart, text.find('\n', rowStart) - rowStart);
+  EXPECT_EQ(columns.substr(columns.rfind(' ') + 1), "fill") << text;
+  EXPECT_EQ(row.substr(row.rfind(' ') + 1), "2.50") << text;
+}
+
 // Every program the show draws with is built while loading, from the list
 // the build makes by playing the show: a whole run builds none afterwards.
+// The same run reports each scene's fill as the GL device counted it.
 TEST(BenchmarkRun, NoProgramIsBuiltAfterLoading) {
-  const std::string json = BenchmarkJson("--size 160x120");
+  const std::string json = RunBenchmarkJson("--size 160x120");
   EXPECT_EQ(JsonNumber(json, "programs_built_after_loading"), 0) << json;
   EXPECT_GT(JsonNumber(json, "load_ms"), 0) << json;
   EXPECT_GT(JsonNumber(json, "peak_memory_mb"), JsonNumber(json, "window_memory_mb")) << json;
   for (int scene = 1; scene <= 8; ++scene)
     EXPECT_NE(json.find("\"scene\": " + std::to_string(scene) + ","), std::string::npos) << scene;
+  // Every scene covers its picture at least once a frame.
+  for (size_t at = json.find("\"fill\": "); at != std::string::npos; at = json.find("\"fill\": ", at + 1))
+    EXPECT_GE(std::strtod(json.c_str() + at + 8, nullptr), 1.0) << json;
+  EXPECT_EQ(Occurrences(json, "\"fill\": "), 8u) << json;
 }
 
-// One scene is benchmarked alone, over its own stretch of the timeline.
+// One scene alone: its timeline row is the range, and only it is reported.
 TEST(BenchmarkRun, OneSceneReportsThatSceneAlone) {
-  const std::string json = BenchmarkJson("--scene 6 --size 160x120");
-  for (int scene = 1; scene <= 8; ++scene)
-    EXPECT_EQ(json.find("\"scene\": " + std::to_string(scene) + ",") != std::string::npos, scene == 6) << json;
-  EXPECT_GT(JsonNumber(json, "unseen_frames"), 0) << json;
+  const std::string json = RunBenchmarkJson("--scene 2 --size 160x120");
+  EXPECT_EQ(Occurrences(json, "\"scene\": "), 1u) << json;
+  EXPECT_EQ(JsonNumber(json, "scene"), 2) << json;
+  EXPECT_EQ(JsonNumber(json, "to_ms"), 41140) << json;
+  EXPECT_GT(JsonNumber(json, "frames"), 800) << json;
 }
 
 // A range the show never reaches is an error, not an empty report.

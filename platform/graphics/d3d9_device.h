@@ -151,6 +151,19 @@ class IDirect3DDevice9 {
   // count as drawing into it.
   virtual void SetDiscardDraws(BOOL discard) = 0;
   virtual BOOL GetDiscardDraws() = 0;
+
+  // Our addition for measuring fill: while on, the device counts the
+  // fragments its draws write into any target, the back buffer and
+  // render-target textures alike. A fragment counts once it has passed
+  // every test (alpha, stencil, depth) and reached its target; clears,
+  // discarded draws and presenting write none. GetFragmentCount hands over
+  // what was counted since its last call. A frame's count arrives with the
+  // Present after its own, when the GPU has drawn that frame anyway, so
+  // counting never makes the CPU wait; turning counting off brings in
+  // every count still out, waiting for it. A backend that rasterises
+  // nothing, or whose GL cannot count, counts 0.
+  virtual void SetCountFragments(BOOL count) = 0;
+  virtual UINT64 GetFragmentCount() = 0;
 };
 
 // The adapter object devices are made from.

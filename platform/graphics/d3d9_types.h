@@ -8,6 +8,7 @@
 
 using DWORD = uint32_t;
 using UINT = uint32_t;
+using UINT64 = uint64_t;
 using BOOL = int32_t;
 using BYTE = uint8_t;
 using HRESULT = int32_t;

@@ -20,7 +20,7 @@ HRESULT CreateGlDevice(std::shared_ptr<GlContext> context, D3DPRESENT_PARAMETERS
 }
 
 GlDevice::GlDevice(std::shared_ptr<GlContext> context)
-    : context_(std::move(context)), targets_(context_), programs_(context_) {
+    : context_(std::move(context)), targets_(context_), fragments_(context_), programs_(context_) {
   glGenVertexArrays(1, &vertexArray_);
   Cache().BindVertexArray(vertexArray_);
 #ifndef FERROLITH_GL_ES  // ES: flat shading takes the last vertex; sprite sizes and origins are the program's
@@ -108,10 +108,12 @@ HRESULT GlDevice::EndScene() {
 }
 
 HRESULT GlDevice::PerformPresent(HRESULT, bool lastPictureAgain) {
+  fragments_.EndFrame();  // presenting writes no fragment
   if (lastPictureAgain)
     targets_.KeepLastPicture();
   else
     targets_.Present();
+  fragments_.ReadFramesBefore();
   return D3D_OK;
 }
 

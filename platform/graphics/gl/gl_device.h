@@ -14,6 +14,7 @@
 
 #include "d3d9_state.h"
 #include "gl_context.h"
+#include "gl_fragment_counter.h"
 #include "gl_program.h"
 #include "gl_render_states.h"
 #include "gl_stream_buffer.h"
@@ -68,6 +69,8 @@ class GlDevice final : public D3D9DeviceBase {
   // Entries whose pixel shader no longer exists are skipped.
   HRESULT BuildPrograms(std::span<const BYTE> list) override;
   UINT GetBuiltProgramCount() override { return programs_.BuiltCount(); }
+  void SetCountFragments(BOOL count) override { fragments_.SetOn(count != FALSE); }
+  UINT64 GetFragmentCount() override { return fragments_.Take(); }
 
   // Sets up the back buffer and presentation for `params` (also Reset's work).
   HRESULT ApplyPresentParameters(D3DPRESENT_PARAMETERS* params);
@@ -108,6 +111,7 @@ class GlDevice final : public D3D9DeviceBase {
   bool inScene_ = false;
 
   GlTargets targets_;
+  GlFragmentCounter fragments_;
   std::shared_ptr<GlSurface> backBufferSurface_;
   std::shared_ptr<GlSurface> target_;
   UINT targetWidth_ = 0, targetHeight_ = 0;  // the viewport's

@@ -84,6 +84,7 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
   Cache().PointVertices({buffer, start, static_cast<GLsizei>(stride), State_.FVF,
                          State_.StageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, key.PointQuads != 0});
   const auto count = static_cast<GLsizei>(VertexCount(*primitive, primitiveCount));
+  fragments_.BeforeDraw();
   if (key.PointQuads)
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
   else

@@ -85,6 +85,9 @@ class RecordingDevice : public D3D9DeviceBase {
   // Nothing is generated here: every list is taken and nothing is built.
   HRESULT BuildPrograms(std::span<const BYTE>) override { return D3D_OK; }
   UINT GetBuiltProgramCount() override { return 0; }
+  // Nothing is rasterised here: no fragment is ever counted.
+  void SetCountFragments(BOOL) override {}
+  UINT64 GetFragmentCount() override { return 0; }
 
  protected:
   HRESULT CheckPresent() override;

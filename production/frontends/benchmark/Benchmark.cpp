@@ -43,11 +43,12 @@ TSceneFrameStats SummariseFrameTimes(int32_t Scene, const std::vector<TFrameSamp
   stats.Frames = Frames.size();
   if (Frames.empty()) return stats;
   std::vector<double> wall;
-  double wallSum = 0, cpuSum = 0;
+  double wallSum = 0, cpuSum = 0, fillSum = 0;
   for (const TFrameSample& frame : Frames) {
     wall.push_back(frame.WallMs);
     wallSum += frame.WallMs;
     cpuSum += frame.CpuMs;
+    fillSum += frame.Fill;
   }
   std::sort(wall.begin(), wall.end());
   const size_t n = wall.size();
@@ -58,6 +59,7 @@ TSceneFrameStats SummariseFrameTimes(int32_t Scene, const std::vector<TFrameSamp
   stats.WorstMs = wall.back();
   stats.Fps = stats.MeanMs > 0 ? 1000.0 / stats.MeanMs : 0;
   stats.CpuMeanMs = cpuSum / static_cast<double>(n);
+  stats.Fill = fillSum / static_cast<double>(n);
   return stats;
 }
 
@@ -68,11 +70,11 @@ std::string FormatBenchmarkText(const TBenchmarkReport& Report) {
                  Report.PeakMemoryMb - Report.WindowMemoryMb, Report.WindowMemoryMb);
   text += Printf("programs built after loading: %u\n", Report.ProgramsBuiltAfterLoading);
   if (Report.FastForward.Target > 0) text += DescribeFastForward(Report.FastForward) + "\n";
-  text += "scene  frames   mean ms  median ms   p99 ms  worst ms      fps   cpu ms\n";
+  text += "scene  frames   mean ms  median ms   p99 ms  worst ms      fps   cpu ms   fill\n";
   for (const TSceneFrameStats& s : Report.Scenes)
-    text += Printf("%5d  %6llu  %8.2f  %9.2f  %7.2f  %8.2f  %7.1f  %7.2f\n", s.Scene,
+    text += Printf("%5d  %6llu  %8.2f  %9.2f  %7.2f  %8.2f  %7.1f  %7.2f  %5.2f\n", s.Scene,
                    static_cast<unsigned long long>(s.Frames), s.MeanMs, s.MedianMs, s.P99Ms, s.WorstMs, s.Fps,
-                   s.CpuMeanMs);
+                   s.CpuMeanMs, s.Fill);
   return text;
 }
 
@@ -91,9 +93,9 @@ std::string FormatBenchmarkJson(const TBenchmarkReport& Report) {
   for (size_t i = 0; i < Report.Scenes.size(); ++i) {
     const TSceneFrameStats& s = Report.Scenes[i];
     json += Printf("%s{\"scene\": %d, \"frames\": %llu, \"mean_ms\": %.3f, \"median_ms\": %.3f, \"p99_ms\": %.3f, "
-                   "\"worst_ms\": %.3f, \"fps\": %.1f, \"cpu_mean_ms\": %.3f}",
+                   "\"worst_ms\": %.3f, \"fps\": %.1f, \"cpu_mean_ms\": %.3f, \"fill\": %.3f}",
                    i ? ", " : "", s.Scene, static_cast<unsigned long long>(s.Frames), s.MeanMs, s.MedianMs, s.P99Ms,
-                   s.WorstMs, s.Fps, s.CpuMeanMs);
+                   s.WorstMs, s.Fps, s.CpuMeanMs, s.Fill);
   }
   return json + "]}\n";
 }
@@ -127,14 +129,25 @@ int RunBenchmark(const TShowOptions& Options) {
       return 1;
     }
     report.FastForward = driver.LastFastForward();
+    IDirect3DDevice9& device = *Engine->D3D->Device;
+    const double pixels = static_cast<double>(Options.Width) * Options.Height;
+    // A frame's fill arrives with the frame after it, the last one's when
+    // counting stops.
+    std::vector<std::pair<int32_t, TFrameSample>> timed;
+    device.SetCountFragments(TRUE);
     while (!to || driver.NextFrameTime() < *to) {
       const Clock::time_point frameStart = Clock::now();
       const double cpuStart = ProcessCpuMs();
       if (!driver.Step()) break;
       // The hand-over frame counts for the scene that ends in it.
-      frames[CurrentScene].push_back({MsSince(frameStart), ProcessCpuMs() - cpuStart});
-      ++report.Frames;
+      timed.push_back({CurrentScene, {MsSince(frameStart), ProcessCpuMs() - cpuStart}});
+      const double fillBefore = static_cast<double>(device.GetFragmentCount()) / pixels;
+      if (timed.size() > 1) timed[timed.size() - 2].second.Fill = fillBefore;
     }
+    device.SetCountFragments(FALSE);
+    if (!timed.empty()) timed.back().second.Fill = static_cast<double>(device.GetFragmentCount()) / pixels;
+    report.Frames = timed.size();
+    for (const auto& [scene, sample] : timed) frames[scene].push_back(sample);
     report.ProgramsBuiltAfterLoading = Engine->D3D->Device->GetBuiltProgramCount() - programsBuiltByLoading;
     report.PeakMemoryMb = static_cast<double>(PeakResidentKb()) / KbPerMb;
   }

@@ -1,6 +1,6 @@
 // Benchmark: the whole show (or a range of it, or one scene) offscreen on a
 // fixed 60 Hz step, rendered as fast as the machine can, with per-scene
-// frame-time statistics, the load time, what the fast-forward to the range
+// frame-time statistics and fill, the load time, what the fast-forward to the range
 // cost, the memory peak and the programs built after loading.
 #pragma once
 
@@ -14,6 +14,7 @@
 struct TFrameSample {
   double WallMs = 0;  // the frame's elapsed time
   double CpuMs = 0;   // CPU time of every thread of the process during it (the rasteriser's too)
+  double Fill = 0;    // fragments it wrote, in back buffers' worth of pixels
 };
 
 struct TSceneFrameStats {
@@ -23,6 +24,9 @@ struct TSceneFrameStats {
   // Mean CPU time per frame: on a busy machine the steadier figure, since
   // it leaves out the time other processes had the cores.
   double CpuMeanMs = 0;
+  // Mean fill per frame: the fragments the device wrote into every target
+  // (overdraw, render targets included) over the back buffer's pixels.
+  double Fill = 0;
 };
 
 // Statistics of one scene's frames; P99 by nearest rank.

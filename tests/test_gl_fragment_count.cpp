@@ -1,0 +1,124 @@
+// test_gl_fragment_councpp: the fragments the GL device counts for the
+// benchmark's fill figure: what every draw of a frame writes, into the back
+// buffer and render targets alike, and nothing that was not drawn.
+#include <functional>
+
+#include "gl_device_fixture.h"
+
+namespace {
+
+constexpr UINT64 Full = UINT64{TargetSize} * TargetSize;
+
+class GlFragmentCount : public GlDeviceTest {
+ protected:
+  // The fragments of one counted frame that `draw` makes on a cleared
+  // target and depth buffer.
+  UINT64 CountedFrame(const std::function<void()>& draw) {
+    ClearTarget();
+    Device().SetCountFragments(TRUE);
+    EXPECT_EQ(Device().GetFragmentCount(), 0u);
+    draw();
+    EXPECT_EQ(Device().Present(), D3D_OK);
+    Device().SetCountFragments(FALSE);
+    return Device().GetFragmentCount();
+  }
+};
+
+}  // namespace
+
+TEST_F(GlFragmentCount, CountsWhatTheFramesDrawsWrite) {
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+    UINT64 fragments;
+  };
+  const Case cases[] = {
+      {"a quad over the whole target", [this] { DrawFullScreen(0xFFFFFFFF); }, Full},
+      {"two overlapping quads count their sum",
+       [this] {
+         DrawFullScreen(0xFFFFFFFF);
+         DrawScreenQuad(ScreenQuad(16, 16, 48, 48, 0xFFFF0000));
+       },
+       Full + 32 * 32},
+      {"a quad behind the one drawn first fails the depth test",
+       [this] {
+         DrawScreenQuad(QuadAtDepth(0.2f, 0xFFFFFFFF));
+         DrawScreenQuad(QuadAtDepth(0.8f, 0xFFFF0000));
+       },
+       Full},
+      {"a render target's fragments count with the back buffer's",
+       [this] {
+         const SquareTarget target = MakeSquareTarget(32);
+         ASSERT_EQ(Device().SetRenderTarget(0, target.Surface), D3D_OK);
+         DrawScreenQuad(ScreenQuad(0, 0, 32, 32, 0xFFFFFFFF));
+         ASSERT_EQ(Device().SetRenderTarget(0, target.BackBuffer), D3D_OK);
+         DrawFullScreen(0xFFFFFFFF);
+       },
+       32 * 32 + Full},
+      {"clears write no fragment",
+       [this] {
+         ClearTarget();
+         DrawScreenQuad(ScreenQuad(0, 0, 8, 8, 0xFFFFFFFF));
+         ClearTarget();
+       },
+       8 * 8},
+      {"discarded draws write none",
+       [this] {
+         Device().SetDiscardDraws(TRUE);
+         DrawFullScreen(0xFFFFFFFF);
+         Device().SetDiscardDraws(FALSE);
+       },
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CountedFrame(c.draw), c.fragments);
+  }
+}
+
+// Off, nothing is counted; turned off, what was counted so far stays to be
+// read; a read hands the count over once, frames since the last read summed.
+TEST_F(GlFragmentCount, TheSwitchAndTheReadBracketTheCount) {
+  DrawFullScreen(0xFFFFFFFF);
+  ASSERT_EQ(Device().Present(), D3D_OK);
+  EXPECT_EQ(Device().GetFragmentCount(), 0u);
+
+  Device().SetCountFragments(TRUE);
+  DrawFullScreen(0xFFFFFFFF);
+  ASSERT_EQ(Device().Present(), D3D_OK);
+  DrawScreenQuad(ScreenQuad(0, 0, 10, 10, 0xFFFFFFFF));
+  Device().SetCountFragments(FALSE);
+  DrawFullScreen(0xFFFFFFFF);
+  ASSERT_EQ(Device().Present(), D3D_OK);
+  EXPECT_EQ(Device().GetFragmentCount(), Full + 10 * 10);
+  EXPECT_EQ(Device().GetFragmentCount(), 0u);
+}
+
+// A frame's count arrives with the Present after its own, so reading never
+// waits for the frame just presented; a frame that draws nothing counts 0.
+TEST_F(GlFragmentCount, AFramesCountArrivesWithTheNextPresent) {
+  Device().SetCountFragments(TRUE);
+  DrawFullScreen(0xFFFFFFFF);
+  ASSERT_EQ(Device().Present(), D3D_OK);
+  EXPECT_EQ(Device().GetFragmentCount(), 0u);
+  DrawScreenQuad(ScreenQuad(0, 0, 8, 8, 0xFFFFFFFF));
+  ASSERT_EQ(Device().Present(), D3D_OK);
+  EXPECT_EQ(Device().GetFragmentCount(), Full);
+  ASSERT_EQ(Device().Present(), D3D_OK);
+  EXPECT_EQ(Device().GetFragmentCount(), 8u * 8);
+  ASSERT_EQ(Device().Present(), D3D_OK);
+  EXPECT_EQ(Device().GetFragmentCount(), 0u);
+  Device().SetCountFragments(FALSE);
+}
+
+// A back buffer of another size than the window is blitted there at
+// Present: the blit is presenting, not drawing, and writes no fragmen
+TEST_F(GlFragmentCount, PresentingABackBufferOfItsOwnCountsNothing) {
+  ASSERT_EQ(Device().EndScene(), D3D_OK);
+  D3DPRESENT_PARAMETERS params = Parameters();
+  params.BackBufferWidth = 32;
+  params.BackBufferHeight = 48;
+  ASSERT_EQ(Device().Reset(&params), D3D_OK);
+  ASSERT_EQ(Device().BeginScene(), D3D_OK);
+  EXPECT_EQ(CountedFrame([&] { DrawScreenQuad(ScreenQuad(0, 0, 32, 48, 0xFFFFFFFF)); }), 32u * 48);
+}
