@@ -207,27 +207,24 @@ TEST_F(GlFastPaths, DrawsCutToTheReachOfVisibleTexelsLeaveThePixelsOfTheWholeDra
     const char* name;
     Box visible;  // texels of a 16 x 16 texture, right and bottom excluded
     DWORD address;
+    float copies;  // of the texture across the quad
     bool alphaTest, blend, depthWrite;
     bool cut;
   };
   const Case cases[] = {
-      {"alpha test, depth written", {4, 5, 12, 11}, D3DTADDRESS_WRAP, true, false, true, true},
-      {"blended over, no depth written", {4, 5, 12, 11}, D3DTADDRESS_WRAP, false, true, false, true},
-      {"clamped, visible up to the left edge", {0, 5, 7, 11}, D3DTADDRESS_CLAMP, true, true, true, true},
-      {"blended over, depth written", {4, 5, 12, 11}, D3DTADDRESS_WRAP, false, true, true, false},
+      {"alpha test, depth written", {4, 5, 12, 11}, D3DTADDRESS_WRAP, 1, true, false, true, true},
+      {"blended over, no depth written", {4, 5, 12, 11}, D3DTADDRESS_WRAP, 1, false, true, false, true},
+      {"clamped, visible up to the left edge", {0, 5, 7, 11}, D3DTADDRESS_CLAMP, 1, true, true, true, true},
+      {"clamped beyond the edge", {4, 5, 12, 11}, D3DTADDRESS_CLAMP, 2, true, false, true, true},
+      {"repeated twice", {4, 5, 12, 11}, D3DTADDRESS_WRAP, 2, true, false, true, false},
+      {"blended over, depth written", {4, 5, 12, 11}, D3DTADDRESS_WRAP, 1, false, true, true, false},
   };
   struct TexturedVertex {
     float x, y, z, u, v;
   };
-  const TexturedVertex quad[] = {{-1.5f, 1.5f, 2, 0, 0}, {1.5f, 1.5f, 2, 1, 0}, {-1.5f, -1.5f, 2, 0, 1},
-                                 {1.5f, -1.5f, 2, 1, 1}};
   constexpr DWORD TexturedFvf = D3DFVF_XYZ | D3DFVF_TEX1;
   std::shared_ptr<IDirect3DVertexBuffer9> buffer;
-  ASSERT_EQ(Device().CreateVertexBuffer(sizeof quad, 0, TexturedFvf, D3DPOOL_MANAGED, buffer), D3D_OK);
-  void* bytes = nullptr;
-  ASSERT_EQ(buffer->Lock(0, 0, &bytes, 0), D3D_OK);
-  std::memcpy(bytes, quad, sizeof quad);
-  ASSERT_EQ(buffer->Unlock(), D3D_OK);
+  ASSERT_EQ(Device().CreateVertexBuffer(4 * sizeof(TexturedVertex), 0, TexturedFvf, D3DPOOL_MANAGED, buffer), D3D_OK);
   std::shared_ptr<IDirect3DTexture9> copy;
   ASSERT_EQ(Device().CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, copy), D3D_OK);
   std::shared_ptr<IDirect3DSurface9> copySurface, backBuffer;
@@ -236,6 +233,13 @@ TEST_F(GlFastPaths, DrawsCutToTheReachOfVisibleTexelsLeaveThePixelsOfTheWholeDra
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const float n = c.copies;
+    const TexturedVertex quad[] = {{-1.5f, 1.5f, 2, 0, 0}, {1.5f, 1.5f, 2, n, 0}, {-1.5f, -1.5f, 2, 0, n},
+                                   {1.5f, -1.5f, 2, n, n}};
+    void* bytes = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &bytes, 0), D3D_OK);
+    std::memcpy(bytes, quad, sizeof quad);
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
     // Visible texels fade in from the box's left; the transparent ones
     // carry a colour that would show if they were drawn.
     const auto texture = MakeTexture(16, 16, [&c](UINT x, UINT y) -> D3DCOLOR {

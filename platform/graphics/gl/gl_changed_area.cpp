@@ -19,24 +19,24 @@ constexpr float Unbounded = std::numeric_limits<float>::infinity();
 struct Reach {
   float Low, High;
 };
+bool Repeats(DWORD address) { return address != D3DTADDRESS_CLAMP && address != D3DTADDRESS_BORDER; }
+
 std::optional<Reach> AxisReach(int32_t first, int32_t end, UINT size, DWORD address) {
   const auto n = static_cast<float>(size);
   // A bilinear sample at u reads the texels either side of u * n - 0.5;
   // one texel more on each side keeps rounding in the sampler harmless.
   Reach reach{static_cast<float>(first - 1) / n, static_cast<float>(end + 1) / n};
   const bool atLow = first == 0, atHigh = end == static_cast<int32_t>(size);
-  switch (address) {
-    case D3DTADDRESS_CLAMP:
-    case D3DTADDRESS_BORDER:  // a transparent border; where ES clamps to the edge instead, it reads the edge texels
-      // Beyond the edge the edge texels are read.
-      if (atLow) reach.Low = -Unbounded;
-      if (atHigh) reach.High = Unbounded;
-      return reach;
-    default:
-      // Repeating, a sample at one edge reads texels of the other.
-      if (atLow || atHigh) return std::nullopt;
-      return reach;
+  if (Repeats(address)) {
+    // A sample at one edge reads texels of the other.
+    if (atLow || atHigh) return std::nullopt;
+    return reach;
   }
+  // Clamped (a transparent border clamps to the edge texels on ES): beyond
+  // the edge the edge texels are read.
+  if (atLow) reach.Low = -Unbounded;
+  if (atHigh) reach.High = Unbounded;
+  return reach;
 }
 
 // Sutherland-Hodgman: the part of the polygon on the kept side of one
@@ -212,5 +212,12 @@ std::optional<RECT> ChangedRect(const DrawWithVertices& draw) {
   for (UINT corner : TriangleCorners(draw.Type, draw.PrimitiveCount))
     triangles.push_back(ToScreen(draw, layout, layout.TexCoords[set], corner));
   if (triangles.empty()) return std::nullopt;
+  // Repeated, the reach holds within one copy of the texture; a draw whose
+  // coordinates leave it samples the other copies too.
+  const auto outsideOneCopy = [](float coordinate) { return !(coordinate >= 0.0f && coordinate <= 1.0f); };
+  for (const ProjectedVertex& v : triangles)
+    if ((Repeats(sampler[D3DSAMP_ADDRESSU]) && outsideOneCopy(v.U)) ||
+        (Repeats(sampler[D3DSAMP_ADDRESSV]) && outsideOneCopy(v.V)))
+      return std::nullopt;
   return ScreenRectOfReach(triangles, *reach, draw.TargetWidth, draw.TargetHeight);
 }

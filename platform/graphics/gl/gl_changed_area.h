@@ -26,7 +26,8 @@ struct UvBox {
 
 // The coordinates whose sample, nearest or bilinear, can read a texel of
 // `box` in a width x height level under these address modes; nullopt when
-// repeating would bring them back from the other side.
+// repeating would bring them back from the other side. Where a mode
+// repeats, the reach holds for coordinates within one copy (0 to 1).
 std::optional<UvBox> ReachOfTexels(const TexelBox& box, UINT width, UINT height, DWORD addressU, DWORD addressV);
 
 // Whether a fragment whose sampled texel has alpha 0 leaves every pixel,
