@@ -1,6 +1,7 @@
-// test_gl_fragment_councpp: the fragments the GL device counts for the
-// benchmark's fill figure: what every draw of a frame writes, into the back
-// buffer and render targets alike, and nothing that was not drawn.
+// test_gl_fragment_count.cpp: the fragments the GL device counts for the
+// benchmark's fill figures: what every draw of a frame writes, into the back
+// buffer and render targets alike, and nothing that was not drawn; and what
+// the rasteriser shades, written or not.
 #include <functional>
 
 #include "gl_device_fixture.h"
@@ -112,7 +113,7 @@ TEST_F(GlFragmentCount, AFramesCountArrivesWithTheNextPresent) {
 }
 
 // A back buffer of another size than the window is blitted there at
-// Present: the blit is presenting, not drawing, and writes no fragmen
+// Present: the blit is presenting, not drawing, and writes no fragment.
 TEST_F(GlFragmentCount, PresentingABackBufferOfItsOwnCountsNothing) {
   ASSERT_EQ(Device().EndScene(), D3D_OK);
   D3DPRESENT_PARAMETERS params = Parameters();
@@ -121,4 +122,49 @@ TEST_F(GlFragmentCount, PresentingABackBufferOfItsOwnCountsNothing) {
   ASSERT_EQ(Device().Reset(&params), D3D_OK);
   ASSERT_EQ(Device().BeginScene(), D3D_OK);
   EXPECT_EQ(CountedFrame([&] { DrawScreenQuad(ScreenQuad(0, 0, 32, 48, 0xFFFFFFFF)); }), 32u * 48);
+}
+
+// Shaded counts the fragment program's work: a fragment the alpha test
+// discards is shaded though never written, and a draw cut to the reach of
+// its visible texels shades only that part.
+TEST_F(GlFragmentCount, ShadedCountsWhatTheRasteriserRanTheProgramFor) {
+  const auto countedFrame = [this](const std::function<void()>& draw) {
+    ClearTarget();
+    Device().SetCountFragments(TRUE);
+    draw();
+    EXPECT_EQ(Device().Present(), D3D_OK);
+    Device().SetCountFragments(FALSE);
+    const UINT64 written = Device().GetFragmentCount();
+    return std::pair{written, Device().GetShadedFragmentCount()};
+  };
+  const auto [written, shaded] = countedFrame([this] { DrawFullScreen(0xFFFFFFFF); });
+  EXPECT_EQ(written, Full);
+  if (shaded == 0) GTEST_SKIP() << "this GL cannot count the fragments it shades";
+  EXPECT_GE(shaded, Full);
+
+  // A texture visible in its middle eighth only, alpha-tested.
+  const auto texture = MakeTexture(64, 64, [](UINT x, UINT y) -> D3DCOLOR {
+    return x >= 28 && x < 36 && y >= 28 && y < 36 ? 0xFFFFFFFF : 0x00FFFFFF;
+  });
+  SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+  SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+  SetRenderState(D3DRS_ALPHAREF, 0);
+  const auto [cutWritten, cutShaded] = countedFrame([&] {
+    ASSERT_EQ(Device().SetTexture(0, texture), D3D_OK);
+    DrawFullScreen(0xFFFFFFFF);
+  });
+  EXPECT_GE(cutWritten, 8u * 8);
+  EXPECT_LE(cutWritten, 10u * 10);
+  EXPECT_GE(cutShaded, cutWritten);
+  EXPECT_LT(cutShaded, Full / 4) << "the draw is cut to the reach of the visible texels";
+
+  // A render target the device cannot see into: the whole quad is shaded,
+  // and (a cleared target being transparent black) nothing written.
+  const SquareTarget target = MakeSquareTarget(64);
+  const auto [uncutWritten, uncutShaded] = countedFrame([&] {
+    ASSERT_EQ(Device().SetTexture(0, target.Texture), D3D_OK);
+    DrawFullScreen(0xFFFFFFFF);
+  });
+  EXPECT_GE(uncutShaded, Full);
+  EXPECT_LT(uncutWritten, uncutShaded);
 }

@@ -15,7 +15,7 @@
 namespace {
 std::vector<TFrameSample> Samples(const std::vector<double>& wallMs) {
   std::vector<TFrameSample> samples;
-  for (double ms : wallMs) samples.push_back({ms, ms / 2, ms / 4});
+  for (double ms : wallMs) samples.push_back({ms, ms / 2, ms / 4, ms / 8});
   return samples;
 }
 
@@ -71,6 +71,7 @@ TEST(BenchmarkReport, SceneStatistics) {
     EXPECT_DOUBLE_EQ(stats.WorstMs, c.Worst);
     EXPECT_DOUBLE_EQ(stats.CpuMeanMs, c.Mean / 2);
     EXPECT_DOUBLE_EQ(stats.Fill, c.Mean / 4);
+    EXPECT_DOUBLE_EQ(stats.Shaded, c.Mean / 8);
   }
   EXPECT_EQ(SummariseFrameTimes(1, {}).Frames, 0u);
 }
@@ -95,6 +96,7 @@ TEST(BenchmarkReport, JsonCarriesEveryFigure) {
   EXPECT_EQ(JsonNumber(json, "median_ms"), 12);
   EXPECT_NEAR(JsonNumber(json, "cpu_mean_ms"), 26.0 / 3, 0.001);
   EXPECT_NEAR(JsonNumber(json, "fill"), 13.0 / 3, 0.001);
+  EXPECT_NEAR(JsonNumber(json, "shaded"), 13.0 / 6, 0.001);
   EXPECT_EQ(JsonNumber(json, "to_ms"), 95000);
   EXPECT_EQ(JsonNumber(json, "history_frames"), 642);
   EXPECT_EQ(JsonNumber(json, "history_ms"), 3760);
@@ -112,13 +114,14 @@ TEST(BenchmarkReport, TextHasAColumnPerFigure) {
   const size_t rowStart = text.find('\n', header) + 1;
   const std::string columns = text.substr(header, rowStart - 1 - header);
   const std::string row = text.substr(rowStart, text.find('\n', rowStart) - rowStart);
-  EXPECT_EQ(columns.substr(columns.rfind(' ') + 1), "fill") << text;
-  EXPECT_EQ(row.substr(row.rfind(' ') + 1), "2.50") << text;
+  EXPECT_EQ(columns.substr(columns.size() - 12), "fill  shaded") << text;
+  EXPECT_EQ(row.substr(row.size() - 12), "2.50    1.25") << text;
 }
 
 // Every program the show draws with is built while loading, from the list
 // the build makes by playing the show: a whole run builds none afterwards.
-// The same run reports each scene's fill as the GL device counted it.
+// The same run reports each scene's fill as the GL device counted it, and
+// what it shaded: every fragment written was shaded, and more besides.
 TEST(BenchmarkRun, NoProgramIsBuiltAfterLoading) {
   const std::string json = RunBenchmarkJson("--size 160x120");
   EXPECT_EQ(JsonNumber(json, "programs_built_after_loading"), 0) << json;
@@ -127,9 +130,13 @@ TEST(BenchmarkRun, NoProgramIsBuiltAfterLoading) {
   for (int scene = 1; scene <= 8; ++scene)
     EXPECT_NE(json.find("\"scene\": " + std::to_string(scene) + ","), std::string::npos) << scene;
   // Every scene covers its picture at least once a frame.
-  for (size_t at = json.find("\"fill\": "); at != std::string::npos; at = json.find("\"fill\": ", at + 1))
-    EXPECT_GE(std::strtod(json.c_str() + at + 8, nullptr), 1.0) << json;
   EXPECT_EQ(Occurrences(json, "\"fill\": "), 8u) << json;
+  EXPECT_EQ(Occurrences(json, "\"shaded\": "), 8u) << json;
+  for (size_t at = json.find("\"fill\": "); at != std::string::npos; at = json.find("\"fill\": ", at + 1)) {
+    const double fill = JsonNumber(json.substr(at), "fill"), shaded = JsonNumber(json.substr(at), "shaded");
+    EXPECT_GE(fill, 1.0) << json;
+    EXPECT_GT(shaded, fill) << json;
+  }
 }
 
 // One scene alone: its timeline row is the range, and only it is reported.

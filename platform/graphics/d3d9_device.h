@@ -162,8 +162,12 @@ class IDirect3DDevice9 {
   // counting never makes the CPU wait; turning counting off brings in
   // every count still out, waiting for it. A backend that rasterises
   // nothing, or whose GL cannot count, counts 0.
+  // GetShadedFragmentCount hands over, the same way, the fragments the
+  // rasteriser ran the fragment program for, written or not: the work, as
+  // the rasteriser does it (one that shades in blocks counts whole blocks).
   virtual void SetCountFragments(BOOL count) = 0;
   virtual UINT64 GetFragmentCount() = 0;
+  virtual UINT64 GetShadedFragmentCount() = 0;
 };
 
 // The adapter object devices are made from.

@@ -70,7 +70,8 @@ class GlDevice final : public D3D9DeviceBase {
   HRESULT BuildPrograms(std::span<const BYTE> list) override;
   UINT GetBuiltProgramCount() override { return programs_.BuiltCount(); }
   void SetCountFragments(BOOL count) override { fragments_.SetOn(count != FALSE); }
-  UINT64 GetFragmentCount() override { return fragments_.Take(); }
+  UINT64 GetFragmentCount() override { return fragments_.TakeWritten(); }
+  UINT64 GetShadedFragmentCount() override { return fragments_.TakeShaded(); }
 
   // Sets up the back buffer and presentation for `params` (also Reset's work).
   HRESULT ApplyPresentParameters(D3DPRESENT_PARAMETERS* params);

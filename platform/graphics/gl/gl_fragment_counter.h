@@ -11,17 +11,19 @@
 // so counting never makes the CPU wait for the GPU and the frame times stay
 // what they are without it. Turning counting off reads what is still out.
 //
-// Samples passed rather than fragment-shader invocations: llvmpipe offers
-// those too (ARB_pipeline_statistics_query), but counts a whole 4 x 4 block
-// for every block a primitive touches, fragments the depth test rejects
-// included, so the figure would be of its tiling and not of the picture.
-// WebGL 2 queries only tell whether any sample passed: there nothing is
-// counted.
+// Where the GL offers it (ARB_pipeline_statistics_query), a second query
+// counts the fragments shaded: those the fragment program ran for, whether
+// or not they were written. It is the measure of the rasteriser's work, not
+// of the picture: llvmpipe counts a whole 4 x 4 block for every block a
+// primitive touches, fragments the depth test rejects included, and a
+// fragment the alpha test discards is shaded but not written. WebGL 2
+// queries only tell whether any sample passed: there nothing is counted.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "gl_api.h"
@@ -44,17 +46,26 @@ class GlFragmentCounter {
   // At Present, after presenting: the counts of the frames before the one
   // just presented are read.
   void ReadFramesBefore() { Read(1); }
-  // What was read since the last Take.
-  uint64_t Take();
+  // The fragments written, and those shaded, read since the last take.
+  uint64_t TakeWritten() { return std::exchange(written_, 0); }
+  uint64_t TakeShaded() { return std::exchange(shaded_, 0); }
 
  private:
+  // A frame's queries, kept together since a query object counts one kind
+  // for good; 0 for none (the frame drew nothing, or the GL cannot count
+  // what is shaded).
+  struct FrameQueries {
+    GLuint Written = 0, Shaded = 0;
+  };
   // Reads ended counts, oldest first, until `keep` are left.
   void Read(size_t keep);
+  FrameQueries SpareQueries();
 
   std::shared_ptr<GlContext> context_;
   bool on_ = false;
-  GLuint running_ = 0;
-  std::deque<GLuint> ended_;  // a query per frame presented while counting; 0: it drew nothing
-  std::vector<GLuint> spare_;
-  uint64_t counted_ = 0;
+  bool countsShaded_ = false;  // known once counting is first switched on
+  FrameQueries running_;
+  std::deque<FrameQueries> ended_;  // one per frame presented while counting
+  std::vector<FrameQueries> spare_;
+  uint64_t written_ = 0, shaded_ = 0;
 };

@@ -88,6 +88,7 @@ class RecordingDevice : public D3D9DeviceBase {
   // Nothing is rasterised here: no fragment is ever counted.
   void SetCountFragments(BOOL) override {}
   UINT64 GetFragmentCount() override { return 0; }
+  UINT64 GetShadedFragmentCount() override { return 0; }
 
  protected:
   HRESULT CheckPresent() override;

@@ -43,12 +43,13 @@ TSceneFrameStats SummariseFrameTimes(int32_t Scene, const std::vector<TFrameSamp
   stats.Frames = Frames.size();
   if (Frames.empty()) return stats;
   std::vector<double> wall;
-  double wallSum = 0, cpuSum = 0, fillSum = 0;
+  double wallSum = 0, cpuSum = 0, fillSum = 0, shadedSum = 0;
   for (const TFrameSample& frame : Frames) {
     wall.push_back(frame.WallMs);
     wallSum += frame.WallMs;
     cpuSum += frame.CpuMs;
     fillSum += frame.Fill;
+    shadedSum += frame.Shaded;
   }
   std::sort(wall.begin(), wall.end());
   const size_t n = wall.size();
@@ -60,6 +61,7 @@ TSceneFrameStats SummariseFrameTimes(int32_t Scene, const std::vector<TFrameSamp
   stats.Fps = stats.MeanMs > 0 ? 1000.0 / stats.MeanMs : 0;
   stats.CpuMeanMs = cpuSum / static_cast<double>(n);
   stats.Fill = fillSum / static_cast<double>(n);
+  stats.Shaded = shadedSum / static_cast<double>(n);
   return stats;
 }
 
@@ -70,11 +72,11 @@ std::string FormatBenchmarkText(const TBenchmarkReport& Report) {
                  Report.PeakMemoryMb - Report.WindowMemoryMb, Report.WindowMemoryMb);
   text += Printf("programs built after loading: %u\n", Report.ProgramsBuiltAfterLoading);
   if (Report.FastForward.Target > 0) text += DescribeFastForward(Report.FastForward) + "\n";
-  text += "scene  frames   mean ms  median ms   p99 ms  worst ms      fps   cpu ms   fill\n";
+  text += "scene  frames   mean ms  median ms   p99 ms  worst ms      fps   cpu ms   fill  shaded\n";
   for (const TSceneFrameStats& s : Report.Scenes)
-    text += Printf("%5d  %6llu  %8.2f  %9.2f  %7.2f  %8.2f  %7.1f  %7.2f  %5.2f\n", s.Scene,
+    text += Printf("%5d  %6llu  %8.2f  %9.2f  %7.2f  %8.2f  %7.1f  %7.2f  %5.2f  %6.2f\n", s.Scene,
                    static_cast<unsigned long long>(s.Frames), s.MeanMs, s.MedianMs, s.P99Ms, s.WorstMs, s.Fps,
-                   s.CpuMeanMs, s.Fill);
+                   s.CpuMeanMs, s.Fill, s.Shaded);
   return text;
 }
 
@@ -93,9 +95,9 @@ std::string FormatBenchmarkJson(const TBenchmarkReport& Report) {
   for (size_t i = 0; i < Report.Scenes.size(); ++i) {
     const TSceneFrameStats& s = Report.Scenes[i];
     json += Printf("%s{\"scene\": %d, \"frames\": %llu, \"mean_ms\": %.3f, \"median_ms\": %.3f, \"p99_ms\": %.3f, "
-                   "\"worst_ms\": %.3f, \"fps\": %.1f, \"cpu_mean_ms\": %.3f, \"fill\": %.3f}",
+                   "\"worst_ms\": %.3f, \"fps\": %.1f, \"cpu_mean_ms\": %.3f, \"fill\": %.3f, \"shaded\": %.3f}",
                    i ? ", " : "", s.Scene, static_cast<unsigned long long>(s.Frames), s.MeanMs, s.MedianMs, s.P99Ms,
-                   s.WorstMs, s.Fps, s.CpuMeanMs, s.Fill);
+                   s.WorstMs, s.Fps, s.CpuMeanMs, s.Fill, s.Shaded);
   }
   return json + "]}\n";
 }
@@ -131,6 +133,10 @@ int RunBenchmark(const TShowOptions& Options) {
     report.FastForward = driver.LastFastForward();
     IDirect3DDevice9& device = *Engine->D3D->Device;
     const double pixels = static_cast<double>(Options.Width) * Options.Height;
+    const auto takeFill = [&device, pixels](TFrameSample& sample) {
+      sample.Fill = static_cast<double>(device.GetFragmentCount()) / pixels;
+      sample.Shaded = static_cast<double>(device.GetShadedFragmentCount()) / pixels;
+    };
     // A frame's fill arrives with the frame after it, the last one's when
     // counting stops.
     std::vector<std::pair<int32_t, TFrameSample>> timed;
@@ -141,11 +147,10 @@ int RunBenchmark(const TShowOptions& Options) {
       if (!driver.Step()) break;
       // The hand-over frame counts for the scene that ends in it.
       timed.push_back({CurrentScene, {MsSince(frameStart), ProcessCpuMs() - cpuStart}});
-      const double fillBefore = static_cast<double>(device.GetFragmentCount()) / pixels;
-      if (timed.size() > 1) timed[timed.size() - 2].second.Fill = fillBefore;
+      if (timed.size() > 1) takeFill(timed[timed.size() - 2].second);
     }
     device.SetCountFragments(FALSE);
-    if (!timed.empty()) timed.back().second.Fill = static_cast<double>(device.GetFragmentCount()) / pixels;
+    if (!timed.empty()) takeFill(timed.back().second);
     report.Frames = timed.size();
     for (const auto& [scene, sample] : timed) frames[scene].push_back(sample);
     report.ProgramsBuiltAfterLoading = Engine->D3D->Device->GetBuiltProgramCount() - programsBuiltByLoading;

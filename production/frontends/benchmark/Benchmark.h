@@ -15,6 +15,7 @@ struct TFrameSample {
   double WallMs = 0;  // the frame's elapsed time
   double CpuMs = 0;   // CPU time of every thread of the process during it (the rasteriser's too)
   double Fill = 0;    // fragments it wrote, in back buffers' worth of pixels
+  double Shaded = 0;  // fragments the rasteriser shaded, in the same unit
 };
 
 struct TSceneFrameStats {
@@ -25,8 +26,9 @@ struct TSceneFrameStats {
   // it leaves out the time other processes had the cores.
   double CpuMeanMs = 0;
   // Mean fill per frame: the fragments the device wrote into every target
-  // (overdraw, render targets included) over the back buffer's pixels.
-  double Fill = 0;
+  // (overdraw, render targets included) over the back buffer's pixels; and
+  // those it shaded, written or not (0 where the GL cannot count them).
+  double Fill = 0, Shaded = 0;
 };
 
 // Statistics of one scene's frames; P99 by nearest rank.
