@@ -201,7 +201,7 @@ std::optional<RECT> ChangedRect(const DrawWithVertices& draw) {
   const auto& sampler = draw.State.SamplerStates[0];
   const bool border = sampler[D3DSAMP_ADDRESSU] == D3DTADDRESS_BORDER || sampler[D3DSAMP_ADDRESSV] == D3DTADDRESS_BORDER;
   if (border && (sampler[D3DSAMP_BORDERCOLOR] >> 24) != 0) return std::nullopt;
-  const std::optional<SampledTexels> texels = draw.Texture.NonTransparentTexels(sampler);
+  const std::optional<SampledTexels> texels = draw.Texture.ShownTexels(sampler);
   if (!texels) return std::nullopt;
   const std::optional<UvBox> reach = ReachOfTexels(texels->Box, texels->Width, texels->Height,
                                                    sampler[D3DSAMP_ADDRESSU], sampler[D3DSAMP_ADDRESSV]);

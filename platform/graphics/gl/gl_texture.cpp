@@ -68,7 +68,6 @@ TexelBox NonTransparentTexels(D3DFORMAT format, std::span<const BYTE> texels, UI
   return box.Empty() ? TexelBox{} : box;
 }
 
-
 GlTexture::GlTexture(std::shared_ptr<GlContext> context, const GlTextureFormat& format, DWORD usage)
     : context_(std::move(context)), format_(format), usage_(usage) {
   glGenTextures(1, &name_);
@@ -106,7 +105,8 @@ HRESULT GlTexture::Create(std::shared_ptr<GlContext> context, UINT width, UINT h
     level.Height = std::max(height >> i, 1u);
     level.Opaque = !HasAlphaChannel(format);
     // Until written a level reads as zeros: transparent where there is alpha.
-    if (!HasAlphaChannel(format)) level.Shown = {0, 0, static_cast<int32_t>(level.Width), static_cast<int32_t>(level.Height)};
+    if (!HasAlphaChannel(format))
+      level.Shown = {0, 0, static_cast<int32_t>(level.Width), static_cast<int32_t>(level.Height)};
     // Storage only: a loader writes every level right away, and zeros for
     // what nobody writes follow when the texture is first sampled.
     glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), static_cast<GLint>(glFormat->InternalFormat),
@@ -181,7 +181,7 @@ bool GlTexture::IsOpaque() const {
   return std::all_of(levels_.begin(), levels_.end(), [](const Level& level) { return level.Opaque; });
 }
 
-std::optional<SampledTexels> GlTexture::NonTransparentTexels(const std::array<DWORD, D3DSAMP_COUNT>& sampler) const {
+std::optional<SampledTexels> GlTexture::ShownTexels(const std::array<DWORD, D3DSAMP_COUNT>& sampler) const {
   if (IsRenderTarget() || sampler[D3DSAMP_MIPFILTER] != D3DTEXF_NONE) return std::nullopt;
   // Without mip filtering GL samples the base level alone.
   const Level& level = levels_[std::min<size_t>(sampler[D3DSAMP_MAXMIPLEVEL], levels_.size() - 1)];
@@ -228,7 +228,7 @@ void GlTexture::Upload(UINT levelIndex) {
   Level& level = levels_[levelIndex];
   const std::span<const BYTE> texels{level.Texels.get(), LevelBytes(level)};
   level.Opaque = AllTexelsOpaque(format_.Format, texels);
-  level.Shown = ::NonTransparentTexels(format_.Format, texels, level.Width, level.Height);
+  level.Shown = NonTransparentTexels(format_.Format, texels, level.Width, level.Height);
   level.Written = true;
   unwrittenLevels_ = std::any_of(levels_.begin(), levels_.end(), [](const Level& l) { return !l.Written; });
   BindForUpload();

@@ -59,7 +59,7 @@ class GlTexture final : public IDirect3DTexture9, public std::enable_shared_from
   // The texels of alpha above 0 in the level stage 0 samples under these
   // sampler states; nullopt when mip filtering may sample several levels or
   // the texels are not known (a render target).
-  std::optional<SampledTexels> NonTransparentTexels(const std::array<DWORD, D3DSAMP_COUNT>& sampler) const;
+  std::optional<SampledTexels> ShownTexels(const std::array<DWORD, D3DSAMP_COUNT>& sampler) const;
 
   // Binds the texture to the unit stage 0 samples, with GL's sampling
   // parameters in line with the stage's sampler states, and gives levels
