@@ -100,6 +100,9 @@ class GlDevice final : public D3D9DeviceBase {
   ProgramKey ForThisDriver(ProgramKey key) const;
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer, GLintptr base, UINT stride,
                GLint firstVertex);
+  // Draws `count` vertices of `source` from `first` as `mode`, or with a
+  // source read per instance `count` points as quads.
+  void DrawArrays(GLenum mode, GlVertexSource source, GLint first, GLsizei count);
 
   std::shared_ptr<GlContext> context_;
   D3DPRESENT_PARAMETERS params_{};

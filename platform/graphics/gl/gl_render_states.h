@@ -35,3 +35,9 @@ struct GlRasterState {
 // change a pixel (ONE, ZERO, or alpha factors of a source alpha known to be
 // 1) is left off, which spares the rasteriser reading the target.
 GlRasterState RasterStateFor(const D3D9StateBlock& state, bool sourceAlphaIsOne);
+
+// The state as drawn into a target: without Direct3D's depth buffer (or its
+// stencil planes) nothing is tested, as when GL has no such attachment, so
+// the window's own planes take no part; a point drawn as a quad faces the
+// viewer and is filled whatever the cull and fill modes.
+GlRasterState ForTarget(GlRasterState state, bool depthBuffer, bool stencilPlanes, bool pointQuads);
