@@ -254,7 +254,7 @@ HRESULT GlDevice::CreatePixelShader(const PixelShaderCode& code, std::shared_ptr
 }
 
 HRESULT GlDevice::BuildPrograms(std::span<const BYTE> list) {
-  for (ProgramListEntry& entry : ReadProgramList(list)) {
+  for (ProgramListEntry& entry : ReadProgramList(list).Programs) {
     std::shared_ptr<GlPixelShader> shader;
     if (!entry.PixelShaderEntry.empty()) {
       // The newest shader of that name: a show makes each one once.
