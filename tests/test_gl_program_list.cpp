@@ -211,3 +211,107 @@ TEST_F(GlProgramList, AShaderMadeAgainFromEqualCodeDrawsWithTheProgramsBuiltForT
   EXPECT_EQ(Device().GetBuiltProgramCount(), built + 1);
   EXPECT_NEAR(static_cast<int>(Pixel(4, 4) & 0xFF), 64, 1);
 }
+
+namespace {
+void ExpectSameState(const D3D9StateBlock& was, const D3D9StateBlock& is) {
+  EXPECT_EQ(was.RenderStates, is.RenderStates);
+  EXPECT_EQ(was.StageStates, is.StageStates);
+  EXPECT_EQ(was.SamplerStates, is.SamplerStates);
+  EXPECT_EQ(was.Textures, is.Textures);
+  EXPECT_EQ(was.FVF, is.FVF);
+  EXPECT_EQ(was.PixelShader, is.PixelShader);
+  EXPECT_EQ(was.Stream.Buffer, is.Stream.Buffer);
+  for (const D3DTRANSFORMSTATETYPE t : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION, D3DTS_TEXTURE0})
+    EXPECT_EQ(std::memcmp(was.Transform(t), is.Transform(t), sizeof(D3DMATRIX)), 0) << t;
+}
+}  // namespace
+
+// Warming up draws where nobody sees: the picture presented, the targets
+// drawn into and the Direct3D state stay as they were, and draws that
+// follow with nothing set anew land where they did before, as they did
+// before. Setups this driver cannot draw are skipped.
+TEST_F(GlProgramList, WarmingUpLeavesEveryPictureAndStateAsItWas) {
+  const SquareTarget target = MakeSquareTarget(TargetSize);
+  const auto quadrants = MakeTexture(16, 16, [](UINT x, UINT y) { return QuadrantTexel(x, y, 16); });
+  ASSERT_TRUE(target.Surface && quadrants);
+  D3D9DeviceBase& device = dynamic_cast<D3D9DeviceBase&>(Device());
+
+  // A list of setups around this test's own draws, and some no driver draws.
+  const auto intoTarget = [&] {
+    ASSERT_EQ(Device().SetRenderTarget(0, target.Surface), D3D_OK);
+    ASSERT_EQ(Device().SetTexture(0, quadrants), D3D_OK);
+    ASSERT_EQ(Device().SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR), D3D_OK);
+    ASSERT_EQ(Device().SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR), D3D_OK);
+    SetRenderState(D3DRS_ZENABLE, TRUE);
+    SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+    ASSERT_EQ(Device().SetFVF(ScreenFvf), D3D_OK);
+  };
+  const auto ontoBackBuffer = [&] {
+    ASSERT_EQ(Device().SetRenderTarget(0, target.BackBuffer), D3D_OK);
+    ASSERT_EQ(Device().SetTexture(0, target.Texture), D3D_OK);
+    SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    SetRenderState(D3DRS_STENCILENABLE, FALSE);
+    SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+  };
+  ProgramListBuilder builder;
+  intoTarget();
+  builder.Add(device.State(), D3DPT_TRIANGLESTRIP, "", false, {false, D3DFMT_X8R8G8B8, true});
+  builder.Add(device.State(), D3DPT_POINTLIST, "", false, {false, D3DFMT_X8R8G8B8, true});
+  ontoBackBuffer();
+  builder.Add(device.State(), D3DPT_TRIANGLESTRIP, "", true, {});
+  SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
+  builder.Add(device.State(), D3DPT_TRIANGLELIST, "", true, {});
+  SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
+  ProgramList list = ReadProgramList(builder.Bytes());
+  ASSERT_EQ(list.Setups.size(), 4u);
+  for (const auto spoil : {+[](DrawSetup& s) { s.TextureFormat = 0x31545844; },  // a format GL is not given
+                           +[](DrawSetup& s) { s.TargetFormat = 0x31545844; },
+                           +[](DrawSetup& s) { s.Fvf = D3DFVF_NORMAL; },  // no position
+                           +[](DrawSetup& s) { s.Primitive = 77; }}) {
+    ListedSetup spoilt = list.Setups[0];
+    spoil(spoilt.Setup);
+    list.Setups.push_back(spoilt);
+  }
+  const std::vector<uint8_t> bytes = WriteProgramList(list);
+
+  // Draws into the target and onto the back buffer, each time after a
+  // first one that leaves its state behind for the second.
+  const auto scene = [&](bool warmUp) {
+    intoTarget();
+    ClearTarget();
+    DrawFullScreen(0x80FFFFFF);
+    if (warmUp) {
+      const D3D9StateBlock was = device.State();
+      EXPECT_EQ(Device().BuildPrograms(bytes), D3D_OK);
+      ExpectSameState(was, device.State());
+    }
+    DrawScreenQuad(ScreenQuad(8, 8, 40, 24, 0xC0FF8000));
+    ontoBackBuffer();
+    ClearTarget();
+    DrawFullScreen(0xFFFFFFFF);
+    if (warmUp) {
+      EXPECT_EQ(Device().BuildPrograms(bytes), D3D_OK);
+    }
+    DrawScreenQuad(AtDepth(ScreenQuad(40, 32, 60, 60, 0xFF00FF00), 0.25f));
+    return ReadBack();
+  };
+  const std::vector<D3DCOLOR> unwarmed = scene(false);
+  EXPECT_EQ(scene(true), unwarmed);
+
+  // Once presented, the window's content is thrown away: the warm-up draws
+  // there too, and the picture shown stays.
+  ASSERT_EQ(Device().EndScene(), D3D_OK);
+  ASSERT_EQ(Device().Present(), D3D_OK);
+  ASSERT_EQ(Device().BeginScene(), D3D_OK);
+  const D3D9StateBlock was = device.State();
+  EXPECT_EQ(Device().BuildPrograms(bytes), D3D_OK);
+  ExpectSameState(was, device.State());
+  EXPECT_EQ(ReadBack(), unwarmed);
+  std::shared_ptr<IDirect3DSurface9> bound;
+  ASSERT_EQ(Device().GetRenderTarget(0, bound), D3D_OK);
+  EXPECT_EQ(bound, target.BackBuffer);
+}

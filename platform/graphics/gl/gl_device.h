@@ -15,6 +15,7 @@
 #include "d3d9_state.h"
 #include "gl_context.h"
 #include "gl_program.h"
+#include "gl_program_list.h"
 #include "gl_render_states.h"
 #include "gl_stream_buffer.h"
 #include "gl_targets.h"
@@ -22,6 +23,8 @@
 #include "gl_uniforms.h"
 #include "gl_vertex_buffer.h"
 #include "gl_vertex_layout.h"
+
+class WarmUpStandIns;
 
 // Fills in a zero back-buffer size from the window's drawable and an unknown
 // back-buffer format as X8R8G8B8, as Direct3D does for windowed devices.
@@ -65,7 +68,8 @@ class GlDevice final : public D3D9DeviceBase {
 
   BOOL ShowCursor(BOOL show) override;
   HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) override;
-  // Entries whose pixel shader no longer exists are skipped.
+  // Programs whose pixel shader no longer exists are skipped, and so are
+  // setups this driver cannot draw (gl_warm_up.cpp).
   HRESULT BuildPrograms(std::span<const BYTE> list) override;
   UINT GetBuiltProgramCount() override { return programs_.BuiltCount(); }
 
@@ -103,6 +107,10 @@ class GlDevice final : public D3D9DeviceBase {
   // Draws `count` vertices of `source` from `first` as `mode`, or with a
   // source read per instance `count` points as quads.
   void DrawArrays(GLenum mode, GlVertexSource source, GLint first, GLsizei count);
+  // One draw of the program in the setup into a stand-in target, so the
+  // driver makes its code for the pair now; nothing when this driver
+  // cannot draw the setup.
+  void WarmUp(GLuint program, const ProgramKey& key, const DrawSetup& setup, WarmUpStandIns& standIns);
 
   std::shared_ptr<GlContext> context_;
   D3DPRESENT_PARAMETERS params_{};
