@@ -134,7 +134,7 @@ void GlDevice::WarmUp(GLuint program, const ProgramKey& key, const DrawSetup& se
   const VertexLayout layout = LayoutOfFvf(setup.Fvf);
   if (!primitive || !layout.Valid) return;
   const UINT count = VertexCount(*primitive, 1);
-  if (GLsizeiptr{count} * layout.Size > StandInVertexBytes / 2) return;
+  if (static_cast<GLsizeiptr>(count * layout.Size) > StandInVertexBytes / 2) return;
   GlTexture* texture = setup.TextureFormat == D3DFMT_UNKNOWN ? whiteTexture_.get() : standIns.Texture(setup);
   if (!texture) return;
   if (!targets_.BindStandIn(setup.TargetIsBackBuffer != 0, static_cast<D3DFORMAT>(setup.TargetFormat),
