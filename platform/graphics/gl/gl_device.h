@@ -15,7 +15,6 @@
 #include "d3d9_state.h"
 #include "gl_context.h"
 #include "gl_program.h"
-#include "gl_program_list.h"
 #include "gl_render_states.h"
 #include "gl_stream_buffer.h"
 #include "gl_targets.h"
@@ -24,6 +23,7 @@
 #include "gl_vertex_buffer.h"
 #include "gl_vertex_layout.h"
 
+struct DrawSetup;
 class WarmUpStandIns;
 
 // Fills in a zero back-buffer size from the window's drawable and an unknown

@@ -11,6 +11,9 @@
 // between them only when a draw or clear needs its content in the other,
 // and a clear of only the depth buffer waits for the next target that uses
 // it.
+//
+// Warming the driver up draws into stand-ins of a few pixels with the
+// planes of the targets they stand for.
 #pragma once
 
 #include <memory>
@@ -106,10 +109,10 @@ class GlTargets {
 
   std::shared_ptr<GlContext> context_;
   UINT width_ = 0, height_ = 0;  // the back buffer's
+  D3DFORMAT backBufferFormat_ = D3DFMT_UNKNOWN;
 
   // The back buffer of its own (used when the window cannot hold it) and
   // the depth renderbuffer that it and every render-target texture attach.
-  D3DFORMAT backBufferFormat_ = D3DFMT_UNKNOWN;
   GLuint backFramebuffer_ = 0, backColour_ = 0;
   GLuint depthBuffer_ = 0;
   GLenum depthStore_ = GL_NONE;  // its internal format
