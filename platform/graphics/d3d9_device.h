@@ -137,9 +137,12 @@ class IDirect3DDevice9 {
   // Our additions for smooth frames. A backend that generates programs for
   // the fixed-function stages builds every program a program list names
   // (the bytes the GL backend's program list format holds) before the
-  // frames that need them; GetBuiltProgramCount counts the programs
-  // generated so far, so the show can prove that no frame waited for a
-  // compiler. A backend that generates none accepts any list and counts 0.
+  // frames that need them, and draws them where nobody sees in the setups
+  // the list names, for as long as loading can afford, so its driver
+  // compiles what it needs for them too; GetBuiltProgramCount counts the
+  // programs generated so far, so the show can prove that no frame waited
+  // for a compiler. A backend that generates none accepts any list and
+  // counts 0.
   virtual HRESULT BuildPrograms(std::span<const BYTE> list) = 0;
   virtual UINT GetBuiltProgramCount() = 0;
 

@@ -1,12 +1,12 @@
 // gl_device.cpp: the GL device's creation, frame calls, render targets and
-// resource creation. The draw path is in gl_draw.cpp.
+// resource creation. The draw path is in gl_draw.cpp, building the listed
+// programs in gl_warm_up.cpp.
 #include "gl_device.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "gl_formats.h"
-#include "gl_program_list.h"
 
 HRESULT CreateGlDevice(std::shared_ptr<GlContext> context, D3DPRESENT_PARAMETERS* params,
                        std::shared_ptr<IDirect3DDevice9>& device) {
@@ -253,21 +253,6 @@ HRESULT GlDevice::CreatePixelShader(const PixelShaderCode& code, std::shared_ptr
   }
   shader = created;
   return result;
-}
-
-HRESULT GlDevice::BuildPrograms(std::span<const BYTE> list) {
-  for (ProgramListEntry& entry : ReadProgramList(list)) {
-    std::shared_ptr<GlPixelShader> shader;
-    if (!entry.PixelShaderEntry.empty()) {
-      // The newest shader of that name: a show makes each one once.
-      for (auto it = pixelShaders_.rbegin(); it != pixelShaders_.rend() && !shader; ++it)
-        if (auto live = it->lock(); live && live->Code().EntryPoint == entry.PixelShaderEntry) shader = live;
-      if (!shader) continue;
-      entry.Key.PixelShaderId = shader->Id();
-    }
-    programs_.Find(ForThisDriver(entry.Key), shader.get());
-  }
-  return D3D_OK;
 }
 
 BOOL GlDevice::ShowCursor(BOOL show) {

@@ -24,6 +24,9 @@
 #include "gl_vertex_buffer.h"
 #include "gl_vertex_layout.h"
 
+struct DrawSetup;
+class WarmUpStandIns;
+
 // Fills in a zero back-buffer size from the window's drawable and an unknown
 // back-buffer format as X8R8G8B8, as Direct3D does for windowed devices.
 HRESULT CreateGlDevice(std::shared_ptr<GlContext> context, D3DPRESENT_PARAMETERS* params,
@@ -66,7 +69,8 @@ class GlDevice final : public D3D9DeviceBase {
 
   BOOL ShowCursor(BOOL show) override;
   HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) override;
-  // Entries whose pixel shader no longer exists are skipped.
+  // Programs whose pixel shader no longer exists are skipped, and so are
+  // setups this driver cannot draw (gl_warm_up.cpp).
   HRESULT BuildPrograms(std::span<const BYTE> list) override;
   UINT GetBuiltProgramCount() override { return programs_.BuiltCount(); }
   void SetCountFragments(BOOL count) override { fragments_.SetOn(count != FALSE); }
@@ -106,6 +110,13 @@ class GlDevice final : public D3D9DeviceBase {
   // vertex buffer's copy), for finding what the draw can change.
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer, GLintptr base, UINT stride,
                GLint firstVertex, const BYTE* vertexBytes);
+  // Draws `count` vertices of `source` from `first` as `mode`, or with a
+  // source read per instance `count` points as quads.
+  void DrawArrays(GLenum mode, GlVertexSource source, GLint first, GLsizei count);
+  // One draw of the program in the setup into a stand-in target, so the
+  // driver makes its code for the pair now; nothing when this driver
+  // cannot draw the setup.
+  void WarmUp(GLuint program, const ProgramKey& key, const DrawSetup& setup, WarmUpStandIns& standIns);
 
   std::shared_ptr<GlContext> context_;
   D3DPRESENT_PARAMETERS params_{};

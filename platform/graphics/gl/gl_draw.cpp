@@ -3,32 +3,7 @@
 #include "gl_device.h"
 
 #include "gl_changed_area.h"
-
-namespace {
-
-struct PrimitiveRow {
-  D3DPRIMITIVETYPE Type;
-  GLenum Mode;
-  UINT VerticesPerPrimitive;
-  UINT ExtraVertices;  // vertices = primitives x per primitive + extra
-};
-constexpr PrimitiveRow Primitives[] = {
-    {D3DPT_POINTLIST, GL_POINTS, 1, 0},         {D3DPT_LINELIST, GL_LINES, 2, 0},
-    {D3DPT_LINESTRIP, GL_LINE_STRIP, 1, 1},     {D3DPT_TRIANGLELIST, GL_TRIANGLES, 3, 0},
-    {D3DPT_TRIANGLESTRIP, GL_TRIANGLE_STRIP, 1, 2}, {D3DPT_TRIANGLEFAN, GL_TRIANGLE_FAN, 1, 2},
-};
-
-const PrimitiveRow* FindPrimitive(D3DPRIMITIVETYPE type) {
-  for (const PrimitiveRow& row : Primitives)
-    if (row.Type == type) return &row;
-  return nullptr;
-}
-
-UINT VertexCount(const PrimitiveRow& row, UINT primitives) {
-  return primitives * row.VerticesPerPrimitive + row.ExtraVertices;
-}
-
-}  // namespace
+#include "gl_primitives.h"
 
 void GlDevice::BindTexture() {
   const auto& wanted = State_.Textures[0];
@@ -62,34 +37,29 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
   Cache().UseProgram(program.Name);
   const DrawContext context{State_, lights, targetWidth_, targetHeight_};
   UploadUniforms(program.Locations, context, versions_, program.Uploaded);
-  GlRasterState raster = RasterStateFor(State_, SourceAlphaIsOne(key, State_, texelsOpaque));
-  // Without Direct3D's depth buffer (or its stencil planes) nothing is
-  // tested, as when GL has no such attachment: the window's own planes must
-  // not take part.
-  if (!targets_.TargetHasDepth()) raster.DepthTest = false;
-  if (!targets_.TargetHasDepth() || !targets_.HasStencilPlanes()) raster.Stencil = false;
+  const GlRasterState raster = ForTarget(RasterStateFor(State_, SourceAlphaIsOne(key, State_, texelsOpaque)),
+                                         targets_.TargetHasDepth(), targets_.HasStencilPlanes(), key.PointQuads);
   if (raster.DepthTest || raster.Stencil) targets_.PrepareDepth();
-  if (key.PointQuads) {
-    // A sprite faces the viewer and is filled whatever the cull and fill modes.
-    raster.Cull = false;
-    raster.PolygonMode = GL_FILL;
-  }
   Cache().Apply(raster);
   targets_.Scissor(ChangedRect(
       {State_, key, raster, *stageTexture_, type, primitiveCount, vertexBytes, stride, targetWidth_, targetHeight_}));
+  fragments_.BeforeDraw();
+  DrawArrays(primitive->Mode,
+             {buffer, base, static_cast<GLsizei>(stride), State_.FVF,
+              State_.StageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, key.PointQuads != 0},
+             firstVertex, static_cast<GLsizei>(VertexCount(*primitive, primitiveCount)));
+  return D3D_OK;
+}
 
+void GlDevice::DrawArrays(GLenum mode, GlVertexSource source, GLint first, GLsizei count) {
   // A quad per point reads its point as an instance attribute: the first
   // point's bytes are where the attributes start.
-  const GLintptr start = key.PointQuads ? base + GLintptr{firstVertex} * stride : base;
-  Cache().PointVertices({buffer, start, static_cast<GLsizei>(stride), State_.FVF,
-                         State_.StageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, key.PointQuads != 0});
-  const auto count = static_cast<GLsizei>(VertexCount(*primitive, primitiveCount));
-  fragments_.BeforeDraw();
-  if (key.PointQuads)
+  if (source.PerInstance) source.Base += GLintptr{first} * source.Stride;
+  Cache().PointVertices(source);
+  if (source.PerInstance)
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
   else
-    glDrawArrays(primitive->Mode, firstVertex, count);
-  return D3D_OK;
+    glDrawArrays(mode, first, count);
 }
 
 UINT GlDevice::StreamStride() const {

@@ -10,9 +10,16 @@
 
 #include "d3d9_state.h"
 
+// Where a draw landed.
+struct ListedTarget {
+  bool BackBuffer = true;
+  D3DFORMAT Format = D3DFMT_X8R8G8B8;
+  bool Depth = true;  // Direct3D's depth buffer served it
+};
+
 // Collects the program list the GL device builds while loading, from draws
 // made on another backend: each program once, in the order the draws first
-// ask for it.
+// ask for it, with each setup it is drawn with once.
 class ProgramListBuilder {
  public:
   ProgramListBuilder();
@@ -21,13 +28,14 @@ class ProgramListBuilder {
   ProgramListBuilder& operator=(const ProgramListBuilder&) = delete;
 
   // One draw: the device state it was made with, its primitive type, the
-  // entry point of its pixel shader (empty: the fixed-function stages) and
+  // entry point of its pixel shader (empty: the fixed-function stages),
   // whether every texel of the texture on stage 0 has full alpha (true with
-  // no texture).
+  // no texture) and where it landed.
   void Add(const D3D9StateBlock& state, D3DPRIMITIVETYPE primitive, const std::string& pixelShaderEntry,
-           bool texture0Opaque);
+           bool texture0Opaque, const ListedTarget& target);
 
   size_t ProgramCount() const;
+  size_t SetupCount() const;
   // The list as the device reads it.
   std::vector<uint8_t> Bytes() const;
 

@@ -77,3 +77,13 @@ GlRasterState RasterStateFor(const D3D9StateBlock& state, bool sourceAlphaIsOne)
   }
   return s;
 }
+
+GlRasterState ForTarget(GlRasterState s, bool depthBuffer, bool stencilPlanes, bool pointQuads) {
+  if (!depthBuffer) s.DepthTest = false;
+  if (!depthBuffer || !stencilPlanes) s.Stencil = false;
+  if (pointQuads) {
+    s.Cull = false;
+    s.PolygonMode = GL_FILL;
+  }
+  return s;
+}

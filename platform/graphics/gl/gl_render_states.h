@@ -27,6 +27,15 @@ struct GlRasterState {
   GLenum StencilFail = GL_KEEP;
   GLenum StencilDepthFail = GL_KEEP;
   GLenum StencilPass = GL_KEEP;
+  friend bool operator==(const GlRasterState&, const GlRasterState&) = default;
+};
+
+// The render states RasterStateFor reads, and nothing else of the block.
+constexpr D3DRENDERSTATETYPE RasterRenderStates[] = {
+    D3DRS_ZENABLE,        D3DRS_ZWRITEENABLE,     D3DRS_ZFUNC,        D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND,
+    D3DRS_DESTBLEND,      D3DRS_BLENDOP,          D3DRS_CULLMODE,     D3DRS_FILLMODE,         D3DRS_COLORWRITEENABLE,
+    D3DRS_STENCILENABLE,  D3DRS_STENCILFUNC,      D3DRS_STENCILREF,   D3DRS_STENCILMASK,      D3DRS_STENCILWRITEMASK,
+    D3DRS_STENCILFAIL,    D3DRS_STENCILZFAIL,     D3DRS_STENCILPASS,
 };
 
 // The GL state Direct3D's render states stand for. Every render target is
@@ -35,3 +44,9 @@ struct GlRasterState {
 // change a pixel (ONE, ZERO, or alpha factors of a source alpha known to be
 // 1) is left off, which spares the rasteriser reading the target.
 GlRasterState RasterStateFor(const D3D9StateBlock& state, bool sourceAlphaIsOne);
+
+// The state as drawn into a target: without Direct3D's depth buffer (or its
+// stencil planes) nothing is tested, as when GL has no such attachment, so
+// the window's own planes take no part; a point drawn as a quad faces the
+// viewer and is filled whatever the cull and fill modes.
+GlRasterState ForTarget(GlRasterState state, bool depthBuffer, bool stencilPlanes, bool pointQuads);

@@ -1,5 +1,6 @@
 // gl_targets.cpp: the back buffer's and the depth buffer's stores, binding
-// targets, clears, present and read-back.
+// targets, clears, present and read-back, and the stand-ins warming the
+// driver up draws into.
 #include "gl_targets.h"
 
 #include <algorithm>
@@ -40,11 +41,12 @@ GlTargets::~GlTargets() {
 }
 
 void GlTargets::Release() {
+  ReleaseStandIns();
   if (backFramebuffer_) Cache().DeleteFramebuffer(backFramebuffer_);
   if (backColour_) Cache().DeleteRenderbuffer(backColour_);
   if (depthBuffer_) Cache().DeleteRenderbuffer(depthBuffer_);
   backFramebuffer_ = backColour_ = depthBuffer_ = 0;
-  depthAttachment_ = GL_NONE;
+  depthStore_ = depthAttachment_ = GL_NONE;
   logicalStencil_ = false;
   depthWidth_ = depthHeight_ = 0;
   bound_.reset();
@@ -69,6 +71,7 @@ HRESULT GlTargets::Allocate(const D3DPRESENT_PARAMETERS& params, const GlDepthFo
     Cache().BindRenderbuffer(depthBuffer_);
     glRenderbufferStorage(GL_RENDERBUFFER, store->InternalFormat, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, store->Attachment, GL_RENDERBUFFER, depthBuffer_);
+    depthStore_ = store->InternalFormat;
     depthAttachment_ = store->Attachment;
     logicalStencil_ = depth->Attachment == GL_DEPTH_STENCIL_ATTACHMENT;
     depthWidth_ = params.BackBufferWidth;
@@ -85,6 +88,7 @@ HRESULT GlTargets::Allocate(const D3DPRESENT_PARAMETERS& params, const GlDepthFo
 
   width_ = params.BackBufferWidth;
   height_ = params.BackBufferHeight;
+  backBufferFormat_ = params.BackBufferFormat;
   pendingDepthClear_ = {};
   depthHome_ = DepthStore::Shared;
   windowNeedsClear_ = true;
@@ -310,4 +314,70 @@ void GlTargets::ReadBack(std::vector<D3DCOLOR>& pixels) {
       std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(top * w),
                        pixels.begin() + static_cast<ptrdiff_t>((top + 1) * w),
                        pixels.begin() + static_cast<ptrdiff_t>((bottom - 1) * w));
+}
+
+bool GlTargets::WindowContentIsThrownAway() const {
+  const bool showsLastPicture = presented_ && context_->WindowFormat().DrawBuffer == GL_FRONT;
+  return windowNeedsClear_ && depthHome_ != DepthStore::Window && !showsLastPicture;
+}
+
+bool GlTargets::BindStandIn(bool backBuffer, D3DFORMAT format, bool depth) {
+  bound_.reset();
+  standInHasDepth_ = false;
+  if (backBuffer && windowIsBackBuffer_) {
+    // The next Bind or Present clears what is drawn here.
+    if (!WindowContentIsThrownAway()) return false;
+    Cache().BindFramebuffer(0);
+    UseClipOrigin(GL_UPPER_LEFT);
+    standInHasDepth_ = depthBuffer_ != 0;
+    return true;
+  }
+  // A back buffer of its own always has the depth buffer the device has.
+  depth = depthBuffer_ && (depth || backBuffer);
+  if (depth && !standInDepth_) {
+    glGenRenderbuffers(1, &standInDepth_);
+    Cache().BindRenderbuffer(standInDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, depthStore_, StandInSize, StandInSize);
+  }
+  StandIn* standIn = StandInFor(backBuffer, backBuffer ? backBufferFormat_ : format);
+  if (!standIn) return false;
+  if (standIn->Texture)
+    standIn->Texture->BindFramebuffer(depth ? standInDepth_ : 0, depthAttachment_);
+  else
+    Cache().BindFramebuffer(standIn->Framebuffer);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+  UseClipOrigin(GL_LOWER_LEFT);
+  standInHasDepth_ = depth;
+  return true;
+}
+
+GlTargets::StandIn* GlTargets::StandInFor(bool backBuffer, D3DFORMAT format) {
+  for (StandIn& made : standIns_)
+    if (made.BackBuffer == backBuffer && made.Format == format) return &made;
+  StandIn made{backBuffer, format, nullptr, 0, 0};
+  if (backBuffer) {
+    glGenFramebuffers(1, &made.Framebuffer);
+    Cache().BindFramebuffer(made.Framebuffer);
+    glGenRenderbuffers(1, &made.Colour);
+    Cache().BindRenderbuffer(made.Colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, BackBufferStore(format), StandInSize, StandInSize);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, made.Colour);
+    if (standInDepth_) glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment_, GL_RENDERBUFFER, standInDepth_);
+  } else if (FAILED(GlTexture::Create(context_, StandInSize, StandInSize, 1, D3DUSAGE_RENDERTARGET, format,
+                                      made.Texture))) {
+    return nullptr;
+  }
+  standIns_.push_back(std::move(made));
+  return &standIns_.back();
+}
+
+void GlTargets::ReleaseStandIns() {
+  for (const StandIn& made : standIns_) {
+    if (made.Framebuffer) Cache().DeleteFramebuffer(made.Framebuffer);
+    if (made.Colour) Cache().DeleteRenderbuffer(made.Colour);
+  }
+  standIns_.clear();  // the textures delete their own
+  if (standInDepth_) Cache().DeleteRenderbuffer(standInDepth_);
+  standInDepth_ = 0;
+  standInHasDepth_ = false;
 }

@@ -11,6 +11,9 @@
 // between them only when a draw or clear needs its content in the other,
 // and a clear of only the depth buffer waits for the next target that uses
 // it.
+//
+// Warming the driver up draws into stand-ins of a few pixels with the
+// planes of the targets they stand for.
 #pragma once
 
 #include <memory>
@@ -42,7 +45,7 @@ class GlTargets {
   void Bind(const std::shared_ptr<GlSurface>& target);
   // The depth buffer serves a target no larger than itself.
   bool HasDepthFor(const D3DSURFACE_DESC& target) const;
-  bool TargetHasDepth() const { return bound_ && HasDepthFor(bound_->Desc()); }
+  bool TargetHasDepth() const { return bound_ ? HasDepthFor(bound_->Desc()) : standInHasDepth_; }
   // The Direct3D depth format has stencil planes.
   bool HasStencilPlanes() const { return logicalStencil_; }
 
@@ -69,6 +72,17 @@ class GlTargets {
   // A8R8G8B8 words, top row first.
   void ReadBack(std::vector<D3DCOLOR>& pixels);
 
+  // For warming the driver up: draws go to a few pixels nobody sees that
+  // stand in for a target with the same planes: a render-target texture of
+  // `format`, with the depth buffer's planes where `depth` asks for them,
+  // or the back buffer, which is the window itself while the window's
+  // content is to be thrown away anyway. False, with nothing bound, where
+  // no such stand-in can be had. TargetHasDepth answers for the stand-in.
+  bool BindStandIn(bool backBuffer, D3DFORMAT format, bool depth);
+  // Deletes the stand-ins; the next Bind binds for real.
+  void ReleaseStandIns();
+  static constexpr GLsizei StandInSize = 4;
+
  private:
   enum class DepthStore : uint8_t { Window, Shared };
 
@@ -84,14 +98,28 @@ class GlTargets {
   void UseClipOrigin(GLenum origin);
   void ClearWindow();
   void WaitForFrameBefore();
+  // The window's content is undefined until cleared, no Direct3D depth
+  // lives in its planes and it is not the picture last presented.
+  bool WindowContentIsThrownAway() const;
+  struct StandIn {
+    bool BackBuffer = false;
+    D3DFORMAT Format = D3DFMT_UNKNOWN;
+    std::shared_ptr<GlTexture> Texture;  // a render-target texture's
+    GLuint Framebuffer = 0, Colour = 0;  // a back buffer's store of its own
+  };
+  // The stand-in for a render-target texture of `format` or, with
+  // `backBuffer`, for a back buffer of its own; null when GL cannot make it.
+  StandIn* StandInFor(bool backBuffer, D3DFORMAT format);
 
   std::shared_ptr<GlContext> context_;
   UINT width_ = 0, height_ = 0;  // the back buffer's
+  D3DFORMAT backBufferFormat_ = D3DFMT_UNKNOWN;
 
   // The back buffer of its own (used when the window cannot hold it) and
   // the depth renderbuffer that it and every render-target texture attach.
   GLuint backFramebuffer_ = 0, backColour_ = 0;
   GLuint depthBuffer_ = 0;
+  GLenum depthStore_ = GL_NONE;  // its internal format
   GLenum depthAttachment_ = GL_NONE;
   bool logicalStencil_ = false;
   UINT depthWidth_ = 0, depthHeight_ = 0;
@@ -114,4 +142,9 @@ class GlTargets {
     GLint Stencil = 0;
   };
   DepthClear pendingDepthClear_;
+
+  // Stand-ins made since the last ReleaseStandIns, sharing one depth store.
+  std::vector<StandIn> standIns_;
+  GLuint standInDepth_ = 0;
+  bool standInHasDepth_ = false;  // of the stand-in bound, while no real target is
 };
