@@ -293,13 +293,17 @@ TEST_F(GlProgramList, WarmingUpLeavesEveryPictureAndStateAsItWas) {
     ontoBackBuffer();
     ClearTarget();
     DrawFullScreen(0xFFFFFFFF);
+    // A depth clear waits for the next draw that tests depth: not a warm one.
+    EXPECT_EQ(Device().Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
     if (warmUp) {
       EXPECT_EQ(Device().BuildPrograms(bytes), D3D_OK);
     }
-    DrawScreenQuad(AtDepth(ScreenQuad(40, 32, 60, 60, 0xFF00FF00), 0.25f));
+    DrawScreenQuad(AtDepth(ScreenQuad(40, 32, 60, 60, 0xFF00FF00), 0.75f));
     return ReadBack();
   };
   const std::vector<D3DCOLOR> unwarmed = scene(false);
+  // Green times the grey the target shows there: the quad passed the cleared depth.
+  ASSERT_LT(Channel(unwarmed[48 * TargetSize + 48], 16), 30) << Hex(unwarmed[48 * TargetSize + 48]);
   EXPECT_EQ(scene(true), unwarmed);
 
   // Once presented, the window's content is thrown away: the warm-up draws
