@@ -18,11 +18,12 @@
 #include "gl_program_list.h"
 
 namespace {
-// What drawing the setups may add to loading. Each new pairing of program
-// and setup costs llvmpipe some 10 to 45 ms of compiling on a core of
-// today, a show like ours has over a hundred, and loading should stay
-// within 400 ms.
-constexpr std::chrono::milliseconds WarmUpBudget{200};
+// What drawing the setups may add to loading, which is to stay within
+// 400 ms on two cores, the draw under way when time runs out included.
+// Each new pairing of program and setup costs llvmpipe 10 to 45 ms of
+// compiling there and a show like ours has over a hundred, so what the
+// budget leaves is compiled when the show first draws it.
+constexpr std::chrono::milliseconds WarmUpBudget{170};
 // Room for the vertices of one primitive of any vertex format, twice over.
 constexpr GLsizeiptr StandInVertexBytes = 2048;
 // Mesa gives vertex arrays that are pointed anew draw after draw, as the
