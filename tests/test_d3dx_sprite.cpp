@@ -6,6 +6,7 @@
 #include "d3dx_font.h"
 #include "d3dx_sprite.h"
 #include "d3dx_texture.h"
+#include "device_state_checks.h"
 #include "recording_device_fixture.h"
 
 namespace {
@@ -44,15 +45,6 @@ class SpriteTest : public testing::Test {
     std::shared_ptr<IDirect3DPixelShader9> shader;
     Device->CreatePixelShader({"vec4 Main(vec2 uv) { return vec4(uv, 0, 1); }", "Main", "ps_2_0", {}}, shader);
     Device->SetPixelShader(shader);
-  }
-
-  static void ExpectSameState(const D3D9StateBlock& before, const D3D9StateBlock& after) {
-    EXPECT_EQ(before.RenderStates, after.RenderStates);
-    EXPECT_EQ(before.StageStates, after.StageStates);
-    EXPECT_EQ(before.SamplerStates, after.SamplerStates);
-    EXPECT_EQ(before.Textures, after.Textures);
-    EXPECT_EQ(before.FVF, after.FVF);
-    EXPECT_EQ(before.PixelShader, after.PixelShader);
   }
 
   std::shared_ptr<RecordingDevice> Device;

@@ -2,6 +2,7 @@
 // program ahead of the frames and warm the driver up for the setups it is
 // drawn in: its bytes, the builder, and a GL device that builds what a list
 // names so the draws that follow build nothing.
+#include "device_state_checks.h"
 #include "gl_device_fixture.h"
 #include "gl_program_list.h"
 #include "gl_public.h"
@@ -211,20 +212,6 @@ TEST_F(GlProgramList, AShaderMadeAgainFromEqualCodeDrawsWithTheProgramsBuiltForT
   EXPECT_EQ(Device().GetBuiltProgramCount(), built + 1);
   EXPECT_NEAR(static_cast<int>(Pixel(4, 4) & 0xFF), 64, 1);
 }
-
-namespace {
-void ExpectSameState(const D3D9StateBlock& was, const D3D9StateBlock& is) {
-  EXPECT_EQ(was.RenderStates, is.RenderStates);
-  EXPECT_EQ(was.StageStates, is.StageStates);
-  EXPECT_EQ(was.SamplerStates, is.SamplerStates);
-  EXPECT_EQ(was.Textures, is.Textures);
-  EXPECT_EQ(was.FVF, is.FVF);
-  EXPECT_EQ(was.PixelShader, is.PixelShader);
-  EXPECT_EQ(was.Stream.Buffer, is.Stream.Buffer);
-  for (const D3DTRANSFORMSTATETYPE t : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION, D3DTS_TEXTURE0})
-    EXPECT_EQ(std::memcmp(was.Transform(t), is.Transform(t), sizeof(D3DMATRIX)), 0) << t;
-}
-}  // namespace
 
 // Warming up draws where nobody sees: the picture presented, the targets
 // drawn into and the Direct3D state stay as they were, and draws that
