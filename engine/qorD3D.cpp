@@ -239,23 +239,36 @@ void TqorRenderTarget::SetScreenRect(int32_t X, int32_t Y, int32_t W, int32_t H)
 
 void TqorRenderTarget::BeginCapture() {
   if (!Texture) return;
-  if (OpenCaptures > 0) EnclosingTargets.push_back(SavedTarget);
+  if (OpenCaptures > 0) EnclosingTargets.push_back(Saved);
   ++OpenCaptures;
   // A failed step leaves the current target bound: the drawing then simply
   // reaches it instead of the texture.
-  SavedTarget.reset();
-  if (FAILED(D3D->Device->GetRenderTarget(0, SavedTarget))) return;
+  IDirect3DDevice9& device = *D3D->Device;
+  Saved = {};
+  if (FAILED(device.GetRenderTarget(0, Saved.Target))) return;
+  device.GetScissorRect(&Saved.Scissor);
+  device.GetRenderState(D3DRS_SCISSORTESTENABLE, &Saved.ScissorTest);
   Surface.reset();
   if (FAILED(Texture->GetSurfaceLevel(0, Surface))) return;
-  D3D->Device->SetRenderTarget(0, Surface);
+  // Binding a target makes the scissor rectangle the whole target.
+  device.SetRenderTarget(0, Surface);
+  if (DrawnArea) {
+    device.SetScissorRect(&*DrawnArea);
+    device.SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+  }
 }
 
 void TqorRenderTarget::EndCapture() {
   if (!Texture || OpenCaptures == 0) return;
-  if (SavedTarget) D3D->Device->SetRenderTarget(0, SavedTarget);
+  IDirect3DDevice9& device = *D3D->Device;
+  if (Saved.Target) {
+    device.SetRenderTarget(0, Saved.Target);
+    device.SetScissorRect(&Saved.Scissor);
+    device.SetRenderState(D3DRS_SCISSORTESTENABLE, Saved.ScissorTest);
+  }
   --OpenCaptures;
   if (OpenCaptures == 0) return;
-  SavedTarget = std::move(EnclosingTargets.back());
+  Saved = std::move(EnclosingTargets.back());
   EnclosingTargets.pop_back();
 }
 

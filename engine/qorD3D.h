@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,9 +100,14 @@ class TqorRenderTarget : public TqorObject {
   void SetTextureRect(float U0, float V0, float U1, float V1);
   // Pixels; no half-pixel offset.
   void SetScreenRect(int32_t X, int32_t Y, int32_t W, int32_t H);
+  // Only `Area` of the texture (pixels, row 0 at the top) is ever shown:
+  // drawing while capturing is cut to it by the scissor test, which spares
+  // the rasteriser the rest and leaves it as it was.
+  void SetDrawnArea(const RECT& Area) { DrawnArea = Area; }
   // Redirects drawing into the texture until the matching EndCapture, which
-  // brings back the target that was current at this BeginCapture, so
-  // captures nest. Both do nothing when the texture could not be created.
+  // brings back the target and the scissor that were current at this
+  // BeginCapture, so captures nest. Both do nothing when the texture could
+  // not be created.
   void BeginCapture();
   void EndCapture();
   // Draws the quad with the texture; leaves culling off.
@@ -113,13 +119,20 @@ class TqorRenderTarget : public TqorObject {
 
   TqorD3D* D3D;
   std::shared_ptr<IDirect3DSurface9> Surface;
-  std::shared_ptr<IDirect3DSurface9> SavedTarget;  // current at the innermost open BeginCapture
   int32_t Width, Height;
   TVertex Vertices[4]{};  // triangle strip: top-left, top-right, bottom-left, bottom-right
   std::shared_ptr<IDirect3DTexture9> Texture;
 
  private:
+  // What drawing went to when a capture began.
+  struct TSavedTarget {
+    std::shared_ptr<IDirect3DSurface9> Target;
+    RECT Scissor{};
+    DWORD ScissorTest = FALSE;
+  };
+  TSavedTarget Saved;  // at the innermost open BeginCapture
   // What the enclosing open captures saved, outermost first.
-  std::vector<std::shared_ptr<IDirect3DSurface9>> EnclosingTargets;
+  std::vector<TSavedTarget> EnclosingTargets;
   int32_t OpenCaptures = 0;
+  std::optional<RECT> DrawnArea;
 };

@@ -239,6 +239,31 @@ TEST_F(RenderTargetTest, CapturesIntoTwoTargetsNest) {
   EXPECT_EQ(CurrentTarget(), backBuffer);
 }
 
+// A target whose drawn area is set cuts drawing into it to that area; a
+// capture of another target inside it draws everywhere, and every capture
+// leaves the scissor as it found it.
+TEST_F(RenderTargetTest, ADrawnAreaScissorsItsOwnCaptureOnly) {
+  TqorRenderTarget band(D3D.get(), 64, 64), inner(D3D.get(), 32, 32);
+  band.SetDrawnArea({0, 8, 64, 56});
+  IDirect3DDevice9& device = *D3D->Device;
+  const auto scissor = [&device] {
+    RECT r{};
+    DWORD on = FALSE;
+    device.GetScissorRect(&r);
+    device.GetRenderState(D3DRS_SCISSORTESTENABLE, &on);
+    return std::vector<int32_t>{r.left, r.top, r.right, r.bottom, static_cast<int32_t>(on)};
+  };
+  const auto before = scissor();
+  band.BeginCapture();
+  EXPECT_EQ(scissor(), (std::vector<int32_t>{0, 8, 64, 56, TRUE}));
+  inner.BeginCapture();
+  EXPECT_EQ(scissor(), (std::vector<int32_t>{0, 0, 32, 32, TRUE}));  // the whole inner target
+  inner.EndCapture();
+  EXPECT_EQ(scissor(), (std::vector<int32_t>{0, 8, 64, 56, TRUE}));
+  band.EndCapture();
+  EXPECT_EQ(scissor(), before);
+}
+
 TEST_F(RenderTargetTest, QuadCornersAndDrawState) {
   TqorRenderTarget target(D3D.get(), 640, 480);
   target.SetTextureRect(0, 0.125f, 1, 0.875f);

@@ -104,6 +104,53 @@ TEST_F(FrameBracketTest, BarsAndBandFollowTheBackBufferHeight) {
   }
 }
 
+// Drawing into the post target is cut to what its shaders can read: the
+// band and PostReachRows rows around it, within the target.
+TEST_F(FrameBracketTest, DrawsIntoThePostTargetStopAtTheRowsItsShadersRead) {
+  struct TCase {
+    int32_t Width, Height, Top, Bottom;
+  };
+  const TCase cases[] = {{800, 600, 75 - PostReachRows, 526 + PostReachRows}, {320, 120, 0, 120}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Width << "x" << c.Height);
+    MakeShow(c.Width, c.Height);
+    FrameCounter = 10;
+    PostEffect = 1;
+    Device->ClearLog();
+    Engine->D3D->Device->BeginScene();
+    BeginSceneFrame();
+    std::vector<TqorRenderTarget::TVertex> quad(std::begin(PostTarget->Vertices), std::end(PostTarget->Vertices));
+    Engine->D3D->Device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad.data(), sizeof quad[0]);
+    EndSceneFrame();
+    Engine->D3D->Device->EndScene();
+    ASSERT_GE(Device->Draws().size(), 2u);
+    const D3D9StateBlock& scene = Device->Draws()[0].State;
+    EXPECT_EQ(scene.RenderStates[D3DRS_SCISSORTESTENABLE], DWORD{TRUE});
+    EXPECT_EQ(std::vector<int32_t>({scene.ScissorRect.left, scene.ScissorRect.top, scene.ScissorRect.right,
+                                    scene.ScissorRect.bottom}),
+              std::vector<int32_t>({0, c.Top, c.Width, c.Bottom}));
+    // The pass that shows the band draws into the back buffer uncut.
+    EXPECT_EQ(Device->Draws()[1].State.RenderStates[D3DRS_SCISSORTESTENABLE], DWORD{FALSE});
+    ReleaseAll();
+  }
+}
+
+// The rows kept around the band hold every tap of every blur the show asks
+// for: a scene that blurred harder would need more of them.
+TEST_F(FrameBracketTest, TheShowsBlurNeverReadsPastTheRowsKeptAroundTheBand) {
+  MakeShow();
+  Device->SetLogging(false);
+  float strongest = 0;
+  bool first = true;
+  while (Engine->PumpMessages()) {
+    FrameAfter(first ? 0 : 20);
+    first = false;
+    if (PostEffect == 1) strongest = std::max(strongest, BlurLevel);
+  }
+  EXPECT_GT(strongest, 5.0f);  // the show does blur hard
+  EXPECT_LE(BlurReachRows(strongest), static_cast<float>(PostReachRows)) << "strongest blur " << strongest;
+}
+
 TEST_F(FrameBracketTest, SmokeShaderGetsItsTexelWidthOnceAndItsLevelEveryFrame) {
   MakeShow(640, 480);
   Device->ClearLog();

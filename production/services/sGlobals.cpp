@@ -2,6 +2,7 @@
 // bracket, the scene state.
 #include "sGlobals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -184,6 +185,8 @@ void CreatePostTarget() {
   // it meets the bottom bar without a gap.
   PostTarget->SetTextureRect(0, 0.125f, 1, 0.875f);
   PostTarget->SetScreenRect(0, bar, width, height - 2 * bar + 1);
+  PostTarget->SetDrawnArea(
+      {0, std::max(bar - PostReachRows, 0), width, std::min(height - bar + 1 + PostReachRows, height)});
 }
 
 void BeginPostCapture() {

@@ -78,7 +78,17 @@ void ApplySinus(float Level);
 // list leaves the programs to be built when first drawn.
 void BuildShowPrograms(const std::string& ListFile);
 
+// The rows past a pixel the blur reads at `Level`: its taps lie level + 0.5
+// rows away, and bilinear filtering reaches one row further.
+constexpr float BlurReachRows(float Level) { return Level + 1.5f; }
+// How far past the band the post shaders may read: far enough for a blur of
+// level 14 (the show's strongest is about 8); the smoke blur reads 3 rows
+// past, the sine distortion only along its row.
+inline constexpr int32_t PostReachRows = 16;
+
 // A back-buffer-sized target whose quad covers the band between the bars.
+// Drawing into it is cut to the band and PostReachRows rows around it, all
+// the post shaders can read of it.
 void CreatePostTarget();
 void BeginPostCapture();
 void EndPostCapture();

@@ -92,6 +92,8 @@ void TCallDigest::AddState(const D3D9StateBlock& State) {
   Add(State.Stream.Stride);
   Add(State.FVF);
   AddShader(State.PixelShader);
+  const RECT& scissor = State.ScissorRect;
+  for (const int32_t edge : {scissor.left, scissor.top, scissor.right, scissor.bottom}) Add(edge);
   Add(static_cast<uint64_t>(State.PixelShaderConstants.size()));
   for (const auto& constant : State.PixelShaderConstants)
     for (float value : constant) Add(value);

@@ -75,7 +75,7 @@ HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
   backBufferSurface_ = std::make_shared<GlSurface>(nullptr, desc);
   target_ = backBufferSurface_;
 
-  State_.SetDefaults(params->EnableAutoDepthStencil != FALSE);
+  State_.SetDefaults(*params);
   inScene_ = false;
   targetWidth_ = targetHeight_ = 0;
   // A device that starts over trusts nothing GL was left with.
@@ -230,6 +230,7 @@ HRESULT GlDevice::SetRenderTarget(DWORD index, const std::shared_ptr<IDirect3DSu
   if (isBackBuffer ? glSurface != backBufferSurface_ : !glSurface->Texture()->IsRenderTarget())
     return D3DERR_INVALIDCALL;
   target_ = std::move(glSurface);
+  State_.ScissorWholeTarget(target_->Desc());
   return D3D_OK;
 }
 

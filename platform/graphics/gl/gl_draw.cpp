@@ -41,8 +41,12 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
                                          targets_.TargetHasDepth(), targets_.HasStencilPlanes(), key.PointQuads);
   if (raster.DepthTest || raster.Stencil) targets_.PrepareDepth();
   Cache().Apply(raster);
-  targets_.Scissor(ChangedRect(
-      {State_, key, raster, *stageTexture_, type, primitiveCount, vertexBytes, stride, targetWidth_, targetHeight_}));
+  std::optional<RECT> reach = ChangedRect(
+      {State_, key, raster, *stageTexture_, type, primitiveCount, vertexBytes, stride, targetWidth_, targetHeight_});
+  if (State_.RenderStates[D3DRS_SCISSORTESTENABLE])
+    reach = State_.Scissored(
+        reach.value_or(RECT{0, 0, static_cast<int32_t>(targetWidth_), static_cast<int32_t>(targetHeight_)}));
+  targets_.Scissor(reach);
   fragments_.BeforeDraw();
   DrawArrays(primitive->Mode,
              {buffer, base, static_cast<GLsizei>(stride), State_.FVF,

@@ -45,7 +45,7 @@ void RecordingDevice::StartFresh(const D3DPRESENT_PARAMETERS& params) {
   desc.Height = params.BackBufferHeight;
   BackBuffer_ = std::make_shared<RecordingSurface>(desc);
   RenderTarget_ = BackBuffer_;
-  State_.SetDefaults(params.EnableAutoDepthStencil != FALSE);
+  State_.SetDefaults(params);
   InScene_ = false;
 }
 
@@ -171,6 +171,14 @@ HRESULT RecordingDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type
   return Logged({CallKind::SetSamplerState, result, sampler, type, value, {}});
 }
 
+HRESULT RecordingDevice::SetScissorRect(const RECT* rect) {
+  const HRESULT result = D3D9DeviceBase::SetScissorRect(rect);
+  const RECT& r = State_.ScissorRect;
+  return Logged({CallKind::SetScissorRect, result, 0, 0, 0,
+                 {static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.right),
+                  static_cast<float>(r.bottom)}});
+}
+
 HRESULT RecordingDevice::SetTexture(DWORD stage, const std::shared_ptr<IDirect3DTexture9>& texture) {
   const HRESULT result = D3D9DeviceBase::SetTexture(stage, texture);
   return Logged({CallKind::SetTexture, result, stage, 0, texture ? 1u : 0u, {}});
@@ -236,7 +244,10 @@ HRESULT RecordingDevice::GetRenderTarget(DWORD index, std::shared_ptr<IDirect3DS
 HRESULT RecordingDevice::SetRenderTarget(DWORD index, const std::shared_ptr<IDirect3DSurface9>& surface) {
   auto target = std::dynamic_pointer_cast<RecordingSurface>(surface);
   const bool valid = index == 0 && target && target->IsRenderTarget();
-  if (valid) RenderTarget_ = std::move(target);
+  if (valid) {
+    RenderTarget_ = std::move(target);
+    State_.ScissorWholeTarget(RenderTarget_->Desc());
+  }
   return Logged({CallKind::SetRenderTarget, valid ? D3D_OK : D3DERR_INVALIDCALL, index, 0, 0, {}});
 }
 

@@ -14,6 +14,7 @@ enum class CallKind {
   SetRenderState,          // Target = state, Value = value
   SetTextureStageState,    // Target = stage, State = type, Value = value
   SetSamplerState,         // Target = sampler, State = type, Value = value
+  SetScissorRect,          // Floats = left, top, right, bottom
   SetTransform,            // Target = transform type, Floats = 16 matrix entries
   SetLight,                // Target = index
   LightEnable,             // Target = index, Value = enable
