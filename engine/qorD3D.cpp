@@ -246,16 +246,12 @@ void TqorRenderTarget::BeginCapture() {
   IDirect3DDevice9& device = *D3D->Device;
   Saved = {};
   if (FAILED(device.GetRenderTarget(0, Saved.Target))) return;
-  device.GetScissorRect(&Saved.Scissor);
-  device.GetRenderState(D3DRS_SCISSORTESTENABLE, &Saved.ScissorTest);
+  Saved.DrawnArea = device.GetDrawnArea();
   Surface.reset();
   if (FAILED(Texture->GetSurfaceLevel(0, Surface))) return;
-  // Binding a target makes the scissor rectangle the whole target.
+  // Binding a target lifts the drawn area of the one before.
   device.SetRenderTarget(0, Surface);
-  if (DrawnArea) {
-    device.SetScissorRect(&*DrawnArea);
-    device.SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
-  }
+  if (DrawnArea) device.SetDrawnArea(DrawnArea);
 }
 
 void TqorRenderTarget::EndCapture() {
@@ -263,8 +259,7 @@ void TqorRenderTarget::EndCapture() {
   IDirect3DDevice9& device = *D3D->Device;
   if (Saved.Target) {
     device.SetRenderTarget(0, Saved.Target);
-    device.SetScissorRect(&Saved.Scissor);
-    device.SetRenderState(D3DRS_SCISSORTESTENABLE, Saved.ScissorTest);
+    if (Saved.DrawnArea) device.SetDrawnArea(Saved.DrawnArea);
   }
   --OpenCaptures;
   if (OpenCaptures == 0) return;

@@ -101,11 +101,10 @@ class TqorRenderTarget : public TqorObject {
   // Pixels; no half-pixel offset.
   void SetScreenRect(int32_t X, int32_t Y, int32_t W, int32_t H);
   // Only `Area` of the texture (pixels, row 0 at the top) is ever shown:
-  // drawing while capturing is cut to it by the scissor test, which spares
-  // the rasteriser the rest and leaves it as it was.
+  // the device is told so while capturing, so its draws may spare the rest.
   void SetDrawnArea(const RECT& Area) { DrawnArea = Area; }
   // Redirects drawing into the texture until the matching EndCapture, which
-  // brings back the target and the scissor that were current at this
+  // brings back the target and the drawn area that were current at this
   // BeginCapture, so captures nest. Both do nothing when the texture could
   // not be created.
   void BeginCapture();
@@ -127,8 +126,7 @@ class TqorRenderTarget : public TqorObject {
   // What drawing went to when a capture began.
   struct TSavedTarget {
     std::shared_ptr<IDirect3DSurface9> Target;
-    RECT Scissor{};
-    DWORD ScissorTest = FALSE;
+    std::optional<RECT> DrawnArea;
   };
   TSavedTarget Saved;  // at the innermost open BeginCapture
   // What the enclosing open captures saved, outermost first.

@@ -1,7 +1,6 @@
 // device_state_checks.h: that a piece of work left a device's fixed-function
 // state as it found it: render, stage and sampler states, textures, vertex
-// format, pixel shader, stream 0, the transforms and the scissor rectangle;
-// and the state a device with a depth buffer starts with.
+// format, pixel shader, stream 0, the transforms and the drawn area.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,15 +19,8 @@ inline void ExpectSameState(const D3D9StateBlock& before, const D3D9StateBlock& 
   EXPECT_EQ(before.Stream.Buffer, after.Stream.Buffer);
   for (const D3DTRANSFORMSTATETYPE t : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION, D3DTS_TEXTURE0})
     EXPECT_EQ(std::memcmp(before.Transform(t), after.Transform(t), sizeof(D3DMATRIX)), 0) << t;
-  EXPECT_EQ(std::memcmp(&before.ScissorRect, &after.ScissorRect, sizeof(RECT)), 0);
-}
-
-inline D3D9StateBlock CreatedStateWithDepth() {
-  D3DPRESENT_PARAMETERS params{};
-  params.BackBufferWidth = 64;
-  params.BackBufferHeight = 64;
-  params.EnableAutoDepthStencil = TRUE;
-  D3D9StateBlock state;
-  state.SetDefaults(params);
-  return state;
+  ASSERT_EQ(before.DrawnArea.has_value(), after.DrawnArea.has_value());
+  if (before.DrawnArea) {
+    EXPECT_EQ(std::memcmp(&*before.DrawnArea, &*after.DrawnArea, sizeof(RECT)), 0);
+  }
 }

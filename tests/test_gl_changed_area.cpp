@@ -7,7 +7,6 @@
 #include <limits>
 #include <vector>
 
-#include "device_state_checks.h"
 #include "gl_changed_area.h"
 
 namespace {
@@ -94,7 +93,8 @@ TEST(ChangedArea, TransparentTexelsChangeNothingOnlyWhereNothingIsWritten) {
     key.AlphaArg1 = c.alphaArg1;
     key.AlphaArg2 = c.alphaArg2;
     key.AlphaFunc = c.alphaFunc;
-    D3D9StateBlock state = CreatedStateWithDepth();
+    D3D9StateBlock state;
+    state.SetDefaults(true);
     state.RenderStates[D3DRS_ALPHAREF] = c.alphaRef;
     GlRasterState raster;
     raster.DepthTest = true;

@@ -419,13 +419,12 @@ TEST_F(GlPixelPipeline, AdapterReportsWhatTheBackendProvides) {
 
 }  // namespace
 
-// The scissor rectangle counts rows from the top in the window and in a
-// render-target texture alike, and cuts clears and draws.
-TEST_F(GlPixelPipeline, ScissorTestCutsClearsAndDrawsInTheWindowAndInTextures) {
-  const RECT cut{8, 4, 40, 20};  // off-centre, so a flipped rectangle shows
+// A drawn area counts rows from the top in the window and in a
+// render-target texture alike; draws stay inside it, clears do not.
+TEST_F(GlPixelPipeline, DrawsStayInTheDrawnAreaOfTheWindowAndOfTextures) {
+  const RECT area{8, 4, 40, 20};  // off-centre, so a flipped rectangle shows
   for (const bool intoTexture : {false, true}) {
     SCOPED_TRACE(intoTexture ? "render-target texture" : "window");
-    ClearTarget();
     std::shared_ptr<IDirect3DTexture9> texture;
     std::shared_ptr<IDirect3DSurface9> surface, backBuffer;
     ASSERT_EQ(Device().GetRenderTarget(0, backBuffer), D3D_OK);
@@ -435,29 +434,23 @@ TEST_F(GlPixelPipeline, ScissorTestCutsClearsAndDrawsInTheWindowAndInTextures) {
                 D3D_OK);
       ASSERT_EQ(texture->GetSurfaceLevel(0, surface), D3D_OK);
       ASSERT_EQ(Device().SetRenderTarget(0, surface), D3D_OK);
-      ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_TARGET, Background, 1.0f, 0), D3D_OK);
     }
-    ASSERT_EQ(Device().SetScissorRect(&cut), D3D_OK);
-    SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
-    // Red clears the rectangle's top half; green draws below it.
-    const RECT topHalf{0, 0, static_cast<int32_t>(TargetSize), 12};
-    ASSERT_EQ(Device().Clear(1, &topHalf, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(Device().SetDrawnArea(area), D3D_OK);
+    ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
     SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
     DrawScreenQuad(ScreenQuad(0, 12, TargetSize, TargetSize, 0xFF00FF00));
-    SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
     if (intoTexture) {
       ASSERT_EQ(Device().SetRenderTarget(0, backBuffer), D3D_OK);
       ASSERT_EQ(Device().SetTexture(0, texture), D3D_OK);
       DrawFullScreen(0xFFFFFFFF);
       ASSERT_EQ(Device().SetTexture(0, nullptr), D3D_OK);
     }
+    ASSERT_EQ(Device().SetDrawnArea(std::nullopt), D3D_OK);
     const auto pixels = ReadBack();
     const auto at = [&pixels](int x, int y) { return pixels[static_cast<size_t>(y) * TargetSize + x]; };
-    EXPECT_TRUE(ColourNear(at(8, 4), 0xFFFF0000));
-    EXPECT_TRUE(ColourNear(at(39, 11), 0xFFFF0000));
     EXPECT_TRUE(ColourNear(at(8, 12), 0xFF00FF00));
     EXPECT_TRUE(ColourNear(at(39, 19), 0xFF00FF00));
-    for (const auto& [x, y] : {std::pair{7, 8}, {40, 8}, {20, 3}, {20, 20}, {20, 50}})
-      EXPECT_TRUE(ColourNear(at(x, y), Background)) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{7, 12}, {40, 12}, {20, 11}, {20, 20}, {20, 50}, {0, 0}})
+      EXPECT_TRUE(ColourNear(at(x, y), 0xFFFF0000)) << x << "," << y;
   }
 }

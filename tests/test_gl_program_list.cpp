@@ -83,7 +83,8 @@ TEST(ProgramList, WhatNoProgramOfThisBuildCouldDrawIsLeftOut) {
 // What the device translates into GL pipeline state comes from the render
 // states a setup keeps: no other render state changes it.
 TEST(ProgramList, ASetupKeepsEveryRenderStateThePipelineStateComesFrom) {
-  D3D9StateBlock plain = CreatedStateWithDepth();
+  D3D9StateBlock plain;
+  plain.SetDefaults(true);
   plain.RenderStates[D3DRS_ALPHABLENDENABLE] = TRUE;
   plain.RenderStates[D3DRS_STENCILENABLE] = TRUE;
   const GlRasterState expected = RasterStateFor(plain, false);
@@ -102,7 +103,8 @@ TEST(ProgramList, ASetupKeepsEveryRenderStateThePipelineStateComesFrom) {
 // first ask for it, pixel shaders told apart by entry point; each setup a
 // program is drawn in once, in the order draws first meet it.
 TEST(ProgramList, TheBuilderListsEachProgramAndSetupOnceInTheOrderDrawsAskForThem) {
-  D3D9StateBlock plain = CreatedStateWithDepth();
+  D3D9StateBlock plain;
+  plain.SetDefaults(true);
   D3D9StateBlock fogged = plain;
   fogged.RenderStates[D3DRS_FOGENABLE] = TRUE;
   fogged.RenderStates[D3DRS_FOGVERTEXMODE] = D3DFOG_LINEAR;

@@ -239,29 +239,25 @@ TEST_F(RenderTargetTest, CapturesIntoTwoTargetsNest) {
   EXPECT_EQ(CurrentTarget(), backBuffer);
 }
 
-// A target whose drawn area is set cuts drawing into it to that area; a
-// capture of another target inside it draws everywhere, and every capture
-// leaves the scissor as it found it.
-TEST_F(RenderTargetTest, ADrawnAreaScissorsItsOwnCaptureOnly) {
+// A target tells the device its drawn area while it captures; a capture of
+// another target inside it has none, and every capture leaves the area as
+// it found it.
+TEST_F(RenderTargetTest, ADrawnAreaHoldsForItsOwnCaptureOnly) {
   TqorRenderTarget band(D3D.get(), 64, 64), inner(D3D.get(), 32, 32);
   band.SetDrawnArea({0, 8, 64, 56});
   IDirect3DDevice9& device = *D3D->Device;
-  const auto scissor = [&device] {
-    RECT r{};
-    DWORD on = FALSE;
-    device.GetScissorRect(&r);
-    device.GetRenderState(D3DRS_SCISSORTESTENABLE, &on);
-    return std::vector<int32_t>{r.left, r.top, r.right, r.bottom, static_cast<int32_t>(on)};
+  const auto area = [&device] {
+    const std::optional<RECT> r = device.GetDrawnArea();
+    return r ? std::vector<int32_t>{r->left, r->top, r->right, r->bottom} : std::vector<int32_t>{};
   };
-  const auto before = scissor();
   band.BeginCapture();
-  EXPECT_EQ(scissor(), (std::vector<int32_t>{0, 8, 64, 56, TRUE}));
+  EXPECT_EQ(area(), (std::vector<int32_t>{0, 8, 64, 56}));
   inner.BeginCapture();
-  EXPECT_EQ(scissor(), (std::vector<int32_t>{0, 0, 32, 32, TRUE}));  // the whole inner target
+  EXPECT_EQ(area(), std::vector<int32_t>{});
   inner.EndCapture();
-  EXPECT_EQ(scissor(), (std::vector<int32_t>{0, 8, 64, 56, TRUE}));
+  EXPECT_EQ(area(), (std::vector<int32_t>{0, 8, 64, 56}));
   band.EndCapture();
-  EXPECT_EQ(scissor(), before);
+  EXPECT_EQ(area(), std::vector<int32_t>{});
 }
 
 TEST_F(RenderTargetTest, QuadCornersAndDrawState) {

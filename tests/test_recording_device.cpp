@@ -223,39 +223,26 @@ TEST(RecordingResources, ClearFillsTheBoundTargetOnly) {
   EXPECT_EQ(device->SetRenderTarget(0, plainSurface), D3DERR_INVALIDCALL);
 }
 
-// The scissor rectangle starts as the back buffer and becomes the whole of
-// each target bound; with the test on it clips clears, whole or not.
-TEST(RecordingResources, TheScissorTestClipsClearsAndBindingATargetWidensIt) {
+// A drawn area is kept for the draws into the bound target, lifted by
+// binding a target, and leaves clears whole.
+TEST(RecordingResources, ADrawnAreaLastsUntilATargetIsBoundAndLeavesClearsWhole) {
   const auto device = MakeRecordingDevice(8, 4, false);
-  RECT scissor{};
-  ASSERT_EQ(device->GetScissorRect(&scissor), D3D_OK);
-  EXPECT_EQ(std::vector<int32_t>({scissor.left, scissor.top, scissor.right, scissor.bottom}),
-            std::vector<int32_t>({0, 0, 8, 4}));
-  const RECT backwards{5, 1, 2, 3};
-  EXPECT_EQ(device->SetScissorRect(&backwards), D3DERR_INVALIDCALL);
-  EXPECT_EQ(device->SetScissorRect(nullptr), D3DERR_INVALIDCALL);
-
-  const RECT middle{2, 1, 6, 3};
-  ASSERT_EQ(device->SetScissorRect(&middle), D3D_OK);
-  ASSERT_EQ(device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE), D3D_OK);
+  EXPECT_FALSE(device->GetDrawnArea());
+  EXPECT_EQ(device->SetDrawnArea(RECT{5, 1, 2, 3}), D3DERR_INVALIDCALL);
+  EXPECT_FALSE(device->GetDrawnArea());
+  ASSERT_EQ(device->SetDrawnArea(RECT{2, 1, 6, 3}), D3D_OK);
+  ASSERT_TRUE(device->GetDrawnArea());
+  EXPECT_EQ(device->GetDrawnArea()->right, 6);
   EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
-  const RECT left{0, 0, 3, 4};  // its inner column only is inside the scissor
-  EXPECT_EQ(device->Clear(1, &left, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
-  RecordingSurface& pixels = device->BackBuffer();
-  EXPECT_EQ(pixels.Pixel(2, 1), 0xFF00FF00u);
-  EXPECT_EQ(pixels.Pixel(3, 2), 0xFF0000FFu);
-  for (const auto& [x, y] : {std::pair{1, 1}, {2, 0}, {6, 1}, {5, 3}, {0, 0}}) EXPECT_EQ(pixels.Pixel(x, y), 0u) << x << "," << y;
+  EXPECT_EQ(device->BackBuffer().Pixel(0, 0), 0xFF0000FFu);
 
-  std::shared_ptr<IDirect3DTexture9> target;
-  ASSERT_EQ(device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, target), D3D_OK);
-  std::shared_ptr<IDirect3DSurface9> surface;
-  target->GetSurfaceLevel(0, surface);
-  ASSERT_EQ(device->SetRenderTarget(0, surface), D3D_OK);
-  ASSERT_EQ(device->GetScissorRect(&scissor), D3D_OK);
-  EXPECT_EQ(std::vector<int32_t>({scissor.left, scissor.top, scissor.right, scissor.bottom}),
-            std::vector<int32_t>({0, 0, 16, 16}));
-  EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
-  EXPECT_EQ(dynamic_cast<RecordingSurface&>(*surface).Pixel(15, 15), 0xFFFF0000u);
+  std::shared_ptr<IDirect3DSurface9> backBuffer;
+  device->GetRenderTarget(0, backBuffer);
+  ASSERT_EQ(device->SetRenderTarget(0, backBuffer), D3D_OK);
+  EXPECT_FALSE(device->GetDrawnArea());
+  ASSERT_EQ(device->SetDrawnArea(RECT{0, 0, 1, 1}), D3D_OK);
+  ASSERT_EQ(device->SetDrawnArea(std::nullopt), D3D_OK);
+  EXPECT_FALSE(device->GetDrawnArea());
 }
 
 TEST(RecordingResources, DrawsKeepTheirVerticesStateAndTarget) {

@@ -124,13 +124,12 @@ TEST_F(FrameBracketTest, DrawsIntoThePostTargetStopAtTheRowsItsShadersRead) {
     EndSceneFrame();
     Engine->D3D->Device->EndScene();
     ASSERT_GE(Device->Draws().size(), 2u);
-    const D3D9StateBlock& scene = Device->Draws()[0].State;
-    EXPECT_EQ(scene.RenderStates[D3DRS_SCISSORTESTENABLE], DWORD{TRUE});
-    EXPECT_EQ(std::vector<int32_t>({scene.ScissorRect.left, scene.ScissorRect.top, scene.ScissorRect.right,
-                                    scene.ScissorRect.bottom}),
+    const std::optional<RECT>& area = Device->Draws()[0].State.DrawnArea;
+    ASSERT_TRUE(area);
+    EXPECT_EQ(std::vector<int32_t>({area->left, area->top, area->right, area->bottom}),
               std::vector<int32_t>({0, c.Top, c.Width, c.Bottom}));
     // The pass that shows the band draws into the back buffer uncut.
-    EXPECT_EQ(Device->Draws()[1].State.RenderStates[D3DRS_SCISSORTESTENABLE], DWORD{FALSE});
+    EXPECT_FALSE(Device->Draws()[1].State.DrawnArea);
     ReleaseAll();
   }
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -97,11 +98,6 @@ class IDirect3DDevice9 {
   virtual HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) = 0;
   virtual HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) = 0;
   virtual HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) = 0;
-  // Where D3DRS_SCISSORTESTENABLE lets draws and clears reach, in the bound
-  // target's pixels, row 0 at the top; SetRenderTarget makes it the whole
-  // target again.
-  virtual HRESULT SetScissorRect(const RECT* rect) = 0;
-  virtual HRESULT GetScissorRect(RECT* rect) = 0;
 
   // Resources.
   virtual HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
@@ -176,6 +172,14 @@ class IDirect3DDevice9 {
   virtual void SetCountFragments(BOOL count) = 0;
   virtual UINT64 GetFragmentCount() = 0;
   virtual UINT64 GetShadedFragmentCount() = 0;
+
+  // Our addition for fill: only `area` of the bound target (its pixels, row
+  // 0 at the top) is ever shown, so draws into it may leave every pixel
+  // outside it untouched. Clears still clear the whole target. Binding a
+  // target lifts the area, and so does nullopt. A rectangle whose right or
+  // bottom edge lies before its left or top edge is D3DERR_INVALIDCALL.
+  virtual HRESULT SetDrawnArea(const std::optional<RECT>& area) = 0;
+  virtual std::optional<RECT> GetDrawnArea() = 0;
 };
 
 // The adapter object devices are made from.

@@ -1,6 +1,5 @@
 #include "d3d9_state.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -37,8 +36,7 @@ float BitsFloat(DWORD bits) {
   return value;
 }
 
-void D3D9StateBlock::SetDefaults(const D3DPRESENT_PARAMETERS& params) {
-  const bool autoDepthStencil = params.EnableAutoDepthStencil != FALSE;
+void D3D9StateBlock::SetDefaults(bool autoDepthStencil) {
   RenderStates.fill(0);
   struct Default {
     D3DRENDERSTATETYPE state;
@@ -122,22 +120,7 @@ void D3D9StateBlock::SetDefaults(const D3DPRESENT_PARAMETERS& params) {
   FVF = 0;
   PixelShader.reset();
   PixelShaderConstants.assign(MaxPixelShaderConstants, {0, 0, 0, 0});
-  ScissorRect = {0, 0, static_cast<int32_t>(params.BackBufferWidth), static_cast<int32_t>(params.BackBufferHeight)};
-}
-
-void D3D9StateBlock::ScissorWholeTarget(const D3DSURFACE_DESC& target) {
-  ScissorRect = {0, 0, static_cast<int32_t>(target.Width), static_cast<int32_t>(target.Height)};
-}
-
-RECT D3D9StateBlock::Scissored(const RECT& rect) const {
-  if (!RenderStates[D3DRS_SCISSORTESTENABLE]) return rect;
-  const RECT& s = ScissorRect;
-  RECT cut{std::max(rect.left, s.left), std::max(rect.top, s.top), std::min(rect.right, s.right),
-           std::min(rect.bottom, s.bottom)};
-  // Nothing left is an empty rectangle where the old one began.
-  cut.right = std::max(cut.right, cut.left);
-  cut.bottom = std::max(cut.bottom, cut.top);
-  return cut;
+  DrawnArea.reset();
 }
 
 float D3D9StateBlock::RenderStateFloat(D3DRENDERSTATETYPE state) const { return BitsFloat(RenderStates[state]); }
@@ -286,15 +269,9 @@ HRESULT D3D9DeviceBase::GetPixelShader(std::shared_ptr<IDirect3DPixelShader9>& s
   return D3D_OK;
 }
 
-HRESULT D3D9DeviceBase::SetScissorRect(const RECT* rect) {
-  if (!rect || rect->left > rect->right || rect->top > rect->bottom) return D3DERR_INVALIDCALL;
-  State_.ScissorRect = *rect;
-  return D3D_OK;
-}
-
-HRESULT D3D9DeviceBase::GetScissorRect(RECT* rect) {
-  if (!rect) return D3DERR_INVALIDCALL;
-  *rect = State_.ScissorRect;
+HRESULT D3D9DeviceBase::SetDrawnArea(const std::optional<RECT>& area) {
+  if (area && (area->right < area->left || area->bottom < area->top)) return D3DERR_INVALIDCALL;
+  State_.DrawnArea = area;
   return D3D_OK;
 }
 
@@ -322,15 +299,6 @@ HRESULT D3D9DeviceBase::Present() {
 
 HRESULT D3D9DeviceBase::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
   const HRESULT checked = CheckClear(count, rects, flags);
-  // The scissor test clips clears too: a whole-target clear becomes a clear
-  // of the scissor rectangle, and given rectangles are cut to it.
-  std::vector<RECT> scissored;
-  if (SUCCEEDED(checked) && State_.RenderStates[D3DRS_SCISSORTESTENABLE]) {
-    if (count == 0) scissored.push_back(State_.ScissorRect);
-    for (DWORD i = 0; i < count; ++i) scissored.push_back(State_.Scissored(rects[i]));
-    count = static_cast<DWORD>(scissored.size());
-    rects = scissored.data();
-  }
   if (!DiscardDraws_) return NoteTouch(PerformClear(checked, count, rects, flags, color, z, stencil));
   if (SUCCEEDED(checked)) KeepDiscardedClear(count, flags, z, stencil);
   return checked;

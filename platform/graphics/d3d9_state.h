@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "d3d9_device.h"
@@ -42,17 +43,11 @@ struct D3D9StateBlock {
   DWORD FVF = 0;
   std::shared_ptr<IDirect3DPixelShader9> PixelShader;
   std::vector<std::array<float, 4>> PixelShaderConstants;
-  RECT ScissorRect{};
+  std::optional<RECT> DrawnArea;
 
-  // Direct3D 9's state right after CreateDevice or Reset, for a back buffer
-  // of `params`' size. The z-buffer is on by default only when the device
-  // has an automatic depth buffer.
-  void SetDefaults(const D3DPRESENT_PARAMETERS& params);
-  // The scissor rectangle a newly bound target of this size starts with.
-  void ScissorWholeTarget(const D3DSURFACE_DESC& target);
-  // What the scissor test leaves of `rect` (the bound target's pixels):
-  // all of it while the test is off.
-  RECT Scissored(const RECT& rect) const;
+  // Direct3D 9's state right after CreateDevice or Reset. The z-buffer is on
+  // by default only when the device has an automatic depth buffer.
+  void SetDefaults(bool autoDepthStencil);
 
   // Float-valued render states (fog start/end, point sizes) travel as bits.
   float RenderStateFloat(D3DRENDERSTATETYPE state) const;
@@ -94,8 +89,6 @@ class D3D9DeviceBase : public IDirect3DDevice9 {
   HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
   HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
   HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
-  HRESULT SetScissorRect(const RECT* rect) override;
-  HRESULT GetScissorRect(RECT* rect) override;
   HRESULT SetTexture(DWORD stage, const std::shared_ptr<IDirect3DTexture9>& texture) override;
   HRESULT GetTexture(DWORD stage, std::shared_ptr<IDirect3DTexture9>& texture) override;
   HRESULT SetStreamSource(UINT stream, const std::shared_ptr<IDirect3DVertexBuffer9>& buffer, UINT offsetInBytes,
@@ -107,6 +100,8 @@ class D3D9DeviceBase : public IDirect3DDevice9 {
   HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
   void SetDiscardDraws(BOOL discard) override { DiscardDraws_ = discard != FALSE; }
   BOOL GetDiscardDraws() override { return DiscardDraws_ ? TRUE : FALSE; }
+  HRESULT SetDrawnArea(const std::optional<RECT>& area) override;
+  std::optional<RECT> GetDrawnArea() override { return State_.DrawnArea; }
 
   const D3D9StateBlock& State() const { return State_; }
 

@@ -92,8 +92,10 @@ void TCallDigest::AddState(const D3D9StateBlock& State) {
   Add(State.Stream.Stride);
   Add(State.FVF);
   AddShader(State.PixelShader);
-  const RECT& scissor = State.ScissorRect;
-  for (const int32_t edge : {scissor.left, scissor.top, scissor.right, scissor.bottom}) Add(edge);
+  // Only a draw with an area gets more bytes: the call that set it is in
+  // the frame's calls too.
+  if (const auto& area = State.DrawnArea)
+    for (const int32_t edge : {area->left, area->top, area->right, area->bottom}) Add(edge);
   Add(static_cast<uint64_t>(State.PixelShaderConstants.size()));
   for (const auto& constant : State.PixelShaderConstants)
     for (float value : constant) Add(value);

@@ -75,7 +75,7 @@ HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
   backBufferSurface_ = std::make_shared<GlSurface>(nullptr, desc);
   target_ = backBufferSurface_;
 
-  State_.SetDefaults(*params);
+  State_.SetDefaults(params->EnableAutoDepthStencil != FALSE);
   inScene_ = false;
   targetWidth_ = targetHeight_ = 0;
   // A device that starts over trusts nothing GL was left with.
@@ -230,7 +230,7 @@ HRESULT GlDevice::SetRenderTarget(DWORD index, const std::shared_ptr<IDirect3DSu
   if (isBackBuffer ? glSurface != backBufferSurface_ : !glSurface->Texture()->IsRenderTarget())
     return D3DERR_INVALIDCALL;
   target_ = std::move(glSurface);
-  State_.ScissorWholeTarget(target_->Desc());
+  State_.DrawnArea.reset();
   return D3D_OK;
 }
 

@@ -43,9 +43,13 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
   Cache().Apply(raster);
   std::optional<RECT> reach = ChangedRect(
       {State_, key, raster, *stageTexture_, type, primitiveCount, vertexBytes, stride, targetWidth_, targetHeight_});
-  if (State_.RenderStates[D3DRS_SCISSORTESTENABLE])
-    reach = State_.Scissored(
-        reach.value_or(RECT{0, 0, static_cast<int32_t>(targetWidth_), static_cast<int32_t>(targetHeight_)}));
+  if (const auto& area = State_.DrawnArea) {
+    const RECT whole{0, 0, static_cast<int32_t>(targetWidth_), static_cast<int32_t>(targetHeight_)};
+    const RECT& r = reach.value_or(whole);
+    // Nothing left of the draw is an empty rectangle, which draws nothing.
+    const int32_t left = std::max(r.left, area->left), top = std::max(r.top, area->top);
+    reach = RECT{left, top, std::max(left, std::min(r.right, area->right)), std::max(top, std::min(r.bottom, area->bottom))};
+  }
   targets_.Scissor(reach);
   fragments_.BeforeDraw();
   DrawArrays(primitive->Mode,

@@ -45,7 +45,7 @@ void RecordingDevice::StartFresh(const D3DPRESENT_PARAMETERS& params) {
   desc.Height = params.BackBufferHeight;
   BackBuffer_ = std::make_shared<RecordingSurface>(desc);
   RenderTarget_ = BackBuffer_;
-  State_.SetDefaults(params);
+  State_.SetDefaults(params.EnableAutoDepthStencil != FALSE);
   InScene_ = false;
 }
 
@@ -171,12 +171,13 @@ HRESULT RecordingDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type
   return Logged({CallKind::SetSamplerState, result, sampler, type, value, {}});
 }
 
-HRESULT RecordingDevice::SetScissorRect(const RECT* rect) {
-  const HRESULT result = D3D9DeviceBase::SetScissorRect(rect);
-  const RECT& r = State_.ScissorRect;
-  return Logged({CallKind::SetScissorRect, result, 0, 0, 0,
-                 {static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.right),
-                  static_cast<float>(r.bottom)}});
+HRESULT RecordingDevice::SetDrawnArea(const std::optional<RECT>& area) {
+  const HRESULT result = D3D9DeviceBase::SetDrawnArea(area);
+  std::vector<float> edges;
+  if (area)
+    for (const int32_t edge : {area->left, area->top, area->right, area->bottom})
+      edges.push_back(static_cast<float>(edge));
+  return Logged({CallKind::SetDrawnArea, result, 0, 0, area ? 1u : 0u, std::move(edges)});
 }
 
 HRESULT RecordingDevice::SetTexture(DWORD stage, const std::shared_ptr<IDirect3DTexture9>& texture) {
@@ -246,7 +247,7 @@ HRESULT RecordingDevice::SetRenderTarget(DWORD index, const std::shared_ptr<IDir
   const bool valid = index == 0 && target && target->IsRenderTarget();
   if (valid) {
     RenderTarget_ = std::move(target);
-    State_.ScissorWholeTarget(RenderTarget_->Desc());
+    State_.DrawnArea.reset();
   }
   return Logged({CallKind::SetRenderTarget, valid ? D3D_OK : D3DERR_INVALIDCALL, index, 0, 0, {}});
 }

@@ -14,7 +14,6 @@ enum class CallKind {
   SetRenderState,          // Target = state, Value = value
   SetTextureStageState,    // Target = stage, State = type, Value = value
   SetSamplerState,         // Target = sampler, State = type, Value = value
-  SetScissorRect,          // Floats = left, top, right, bottom
   SetTransform,            // Target = transform type, Floats = 16 matrix entries
   SetLight,                // Target = index
   LightEnable,             // Target = index, Value = enable
@@ -41,6 +40,7 @@ enum class CallKind {
   DrawPrimitive,           // Target = index into Draws()
   DrawPrimitiveUP,         // Target = index into Draws()
   ShowCursor,              // Value = show
+  SetDrawnArea,            // Value = 1 when an area was set, Floats = its left, top, right, bottom
 };
 
 struct RecordedCall {
