@@ -190,9 +190,9 @@ std::vector<UINT> TriangleCorners(D3DPRIMITIVETYPE type, UINT primitives) {
   return corners;
 }
 
-}  // namespace
-
-std::optional<RECT> ChangedRect(const DrawWithVertices& draw) {
+// Where the draw's triangles sample within reach of the texture's
+// non-transparent texels, when transparent texels change nothing.
+std::optional<RECT> ReachOfVisibleTexels(const DrawWithVertices& draw) {
   // Beyond this many, the rectangle of the whole batch says little and
   // costs more to find.
   constexpr UINT MostPrimitives = 16;
@@ -220,4 +220,16 @@ std::optional<RECT> ChangedRect(const DrawWithVertices& draw) {
         (Repeats(sampler[D3DSAMP_ADDRESSV]) && outsideOneCopy(v.V)))
       return std::nullopt;
   return ScreenRectOfReach(triangles, *reach, draw.TargetWidth, draw.TargetHeight);
+}
+
+}  // namespace
+
+std::optional<RECT> ChangedRect(const DrawWithVertices& draw) {
+  const std::optional<RECT> reach = ReachOfVisibleTexels(draw);
+  const std::optional<RECT>& area = draw.State.DrawnArea;
+  if (!reach || !area) return reach ? reach : area;
+  // Nothing left is an empty rectangle, which draws nothing.
+  const int32_t left = std::max(reach->left, area->left), top = std::max(reach->top, area->top);
+  return RECT{left, top, std::max(left, std::min(reach->right, area->right)),
+              std::max(top, std::min(reach->bottom, area->bottom))};
 }

@@ -71,5 +71,6 @@ struct DrawWithVertices {
 
 // The rectangle of the target such a draw can change: where its triangles
 // sample within reach of the texture's non-transparent texels, when
-// transparent texels change nothing; nullopt when it may change any pixel.
+// transparent texels change nothing, and within the drawn area; nullopt
+// when it may change any pixel.
 std::optional<RECT> ChangedRect(const DrawWithVertices& draw);

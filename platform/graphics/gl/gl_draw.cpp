@@ -41,16 +41,8 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
                                          targets_.TargetHasDepth(), targets_.HasStencilPlanes(), key.PointQuads);
   if (raster.DepthTest || raster.Stencil) targets_.PrepareDepth();
   Cache().Apply(raster);
-  std::optional<RECT> reach = ChangedRect(
-      {State_, key, raster, *stageTexture_, type, primitiveCount, vertexBytes, stride, targetWidth_, targetHeight_});
-  if (const auto& area = State_.DrawnArea) {
-    const RECT whole{0, 0, static_cast<int32_t>(targetWidth_), static_cast<int32_t>(targetHeight_)};
-    const RECT& r = reach.value_or(whole);
-    // Nothing left of the draw is an empty rectangle, which draws nothing.
-    const int32_t left = std::max(r.left, area->left), top = std::max(r.top, area->top);
-    reach = RECT{left, top, std::max(left, std::min(r.right, area->right)), std::max(top, std::min(r.bottom, area->bottom))};
-  }
-  targets_.Scissor(reach);
+  targets_.Scissor(ChangedRect(
+      {State_, key, raster, *stageTexture_, type, primitiveCount, vertexBytes, stride, targetWidth_, targetHeight_}));
   fragments_.BeforeDraw();
   DrawArrays(primitive->Mode,
              {buffer, base, static_cast<GLsizei>(stride), State_.FVF,
