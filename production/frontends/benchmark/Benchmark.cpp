@@ -62,6 +62,8 @@ TSceneFrameStats SummariseFrameTimes(int32_t Scene, const std::vector<TFrameSamp
   stats.CpuMeanMs = cpuSum / static_cast<double>(n);
   stats.Fill = fillSum / static_cast<double>(n);
   stats.Shaded = shadedSum / static_cast<double>(n);
+  for (const TFrameSample& frame : Frames)
+    if (frame.WallMs > SlowFrameFactor * stats.MedianMs) stats.SlowFrames.push_back({frame.AtMs, frame.WallMs});
   return stats;
 }
 
@@ -77,6 +79,10 @@ std::string FormatBenchmarkText(const TBenchmarkReport& Report) {
     text += Printf("%5d  %6llu  %8.2f  %9.2f  %7.2f  %8.2f  %7.1f  %7.2f  %5.2f  %6.2f\n", s.Scene,
                    static_cast<unsigned long long>(s.Frames), s.MeanMs, s.MedianMs, s.P99Ms, s.WorstMs, s.Fps,
                    s.CpuMeanMs, s.Fill, s.Shaded);
+  for (const TSceneFrameStats& s : Report.Scenes)
+    for (const TSlowFrame& slow : s.SlowFrames)
+      text += Printf("slow frame: scene %d at %u ms took %.2f ms (median %.2f)\n", s.Scene, slow.AtMs, slow.WallMs,
+                     s.MedianMs);
   return text;
 }
 
@@ -95,9 +101,13 @@ std::string FormatBenchmarkJson(const TBenchmarkReport& Report) {
   for (size_t i = 0; i < Report.Scenes.size(); ++i) {
     const TSceneFrameStats& s = Report.Scenes[i];
     json += Printf("%s{\"scene\": %d, \"frames\": %llu, \"mean_ms\": %.3f, \"median_ms\": %.3f, \"p99_ms\": %.3f, "
-                   "\"worst_ms\": %.3f, \"fps\": %.1f, \"cpu_mean_ms\": %.3f, \"fill\": %.3f, \"shaded\": %.3f}",
+                   "\"worst_ms\": %.3f, \"fps\": %.1f, \"cpu_mean_ms\": %.3f, \"fill\": %.3f, \"shaded\": %.3f, "
+                   "\"slow_frames\": [",
                    i ? ", " : "", s.Scene, static_cast<unsigned long long>(s.Frames), s.MeanMs, s.MedianMs, s.P99Ms,
                    s.WorstMs, s.Fps, s.CpuMeanMs, s.Fill, s.Shaded);
+    for (size_t k = 0; k < s.SlowFrames.size(); ++k)
+      json += Printf("%s{\"at_ms\": %u, \"ms\": %.3f}", k ? ", " : "", s.SlowFrames[k].AtMs, s.SlowFrames[k].WallMs);
+    json += "]}";
   }
   return json + "]}\n";
 }
@@ -142,11 +152,12 @@ int RunBenchmark(const TShowOptions& Options) {
     std::vector<std::pair<int32_t, TFrameSample>> timed;
     device.SetCountFragments(TRUE);
     while (!to || driver.NextFrameTime() < *to) {
+      const uint32_t at = driver.NextFrameTime();
       const Clock::time_point frameStart = Clock::now();
       const double cpuStart = ProcessCpuMs();
       if (!driver.Step()) break;
       // The hand-over frame counts for the scene that ends in it.
-      timed.push_back({CurrentScene, {MsSince(frameStart), ProcessCpuMs() - cpuStart}});
+      timed.push_back({CurrentScene, {MsSince(frameStart), ProcessCpuMs() - cpuStart, 0, 0, at}});
       if (timed.size() > 1) takeFill(timed[timed.size() - 2].second);
     }
     device.SetCountFragments(FALSE);
