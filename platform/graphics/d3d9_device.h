@@ -66,6 +66,11 @@ struct PixelShaderCode {
   bool operator==(const PixelShaderCode&) const = default;
 };
 
+// How far BuildPrograms draws a list's setups: as long as loading can
+// afford, or every one of them however long that takes (for a process that
+// only warms the driver's disk cache up for a show).
+enum class WarmUpReach { LoadingBudget, EverySetup };
+
 class IDirect3DDevice9 {
  public:
   virtual ~IDirect3DDevice9() = default;
@@ -138,12 +143,12 @@ class IDirect3DDevice9 {
   // the fixed-function stages builds every program a program list names
   // (the bytes the GL backend's program list format holds) before the
   // frames that need them, and draws them where nobody sees in the setups
-  // the list names, for as long as loading can afford, so its driver
-  // compiles what it needs for them too; GetBuiltProgramCount counts the
+  // the list names, as far as `reach` says, so its driver compiles what it
+  // needs for them too; GetBuiltProgramCount counts the
   // programs generated so far, so the show can prove that no frame waited
   // for a compiler. A backend that generates none accepts any list and
   // counts 0.
-  virtual HRESULT BuildPrograms(std::span<const BYTE> list) = 0;
+  virtual HRESULT BuildPrograms(std::span<const BYTE> list, WarmUpReach reach) = 0;
   virtual UINT GetBuiltProgramCount() = 0;
 
   // Our addition for fast-forwarding the show: while on, Clear, the draws

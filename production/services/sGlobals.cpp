@@ -166,10 +166,10 @@ void FreeShaders() {
   FreePostShader(SinusShader);
 }
 
-void BuildShowPrograms(const std::string& ListFile) {
+void BuildShowPrograms(const std::string& ListFile, WarmUpReach Reach) {
   std::ifstream file(ListFile, std::ios::binary);
   const std::vector<BYTE> list{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (!list.empty()) Device()->BuildPrograms(list);
+  if (!list.empty()) Device()->BuildPrograms(list, Reach);
 }
 
 void ApplyBlur(float Level) { ApplyPostShader(BlurShader, Level); }

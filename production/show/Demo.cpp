@@ -50,7 +50,7 @@ void LoadFromArchive() {
   CreateRingScene();
   CreateTowerScene();
   LoadShaders();
-  BuildShowPrograms(ShowFilePath(ProgramListFile));
+  BuildShowPrograms(ShowFilePath(ProgramListFile), WarmUpReach::LoadingBudget);
 }
 
 void SetShowProjection() {
@@ -124,11 +124,30 @@ std::string RequireShowFile(const std::string& Name) {
   throw std::runtime_error("\"" + Name + "\" is missing. It is looked for in:" + places);
 }
 
-void CreateShowEngine(int32_t Width, int32_t Height, int32_t Refresh, bool FullScreenMode, bool WaitForSync) {
+namespace {
+void CreateEngine(HWND Window, int32_t Width, int32_t Height, int32_t Refresh, bool FullScreenMode, bool WaitForSync) {
   UseTimeline(ShowTimeline);
   const TTimelineRow& first = ShowTimeline[0];
-  Engine = std::make_unique<TqorEngine>(nullptr, Width, Height, Refresh, true, "Ferrolith", first.Update, first.Render,
+  Engine = std::make_unique<TqorEngine>(Window, Width, Height, Refresh, true, "Ferrolith", first.Update, first.Render,
                                         FullScreenMode, true, true, false, WaitForSync, true, 0, 0);
+}
+}  // namespace
+
+void CreateShowEngine(int32_t Width, int32_t Height, int32_t Refresh, bool FullScreenMode, bool WaitForSync) {
+  CreateEngine(nullptr, Width, Height, Refresh, FullScreenMode, WaitForSync);
+}
+
+void CreateShowEngineIn(HWND Window, int32_t Width, int32_t Height) {
+  CreateEngine(Window, Width, Height, 0, false, false);
+}
+
+void WarmUpEveryShowSetup() {
+  Resource = std::make_unique<TqorResource>();
+  TScopeExit archive(CloseArchive);
+  Resource->Open(RequireShowFile(ArchiveFile));
+  LoadShaders();
+  TScopeExit shaders(FreeShaders);
+  BuildShowPrograms(ShowFilePath(ProgramListFile), WarmUpReach::EverySetup);
 }
 
 void PresentBlackFrame() {

@@ -93,7 +93,7 @@ class WarmUpStandIns {
   bool drawn_ = false;
 };
 
-HRESULT GlDevice::BuildPrograms(std::span<const BYTE> bytes) {
+HRESULT GlDevice::BuildPrograms(std::span<const BYTE> bytes, WarmUpReach reach) {
   const ProgramList list = ReadProgramList(bytes);
   struct Built {
     ProgramKey Key;
@@ -115,12 +115,13 @@ HRESULT GlDevice::BuildPrograms(std::span<const BYTE> bytes) {
     program.Name = programs_.Find(program.Key, shader.get()).Name;
   }
 
-  // In the order the show meets them, as long as loading can afford.
+  // In the order the show meets them, as long as loading can afford (or
+  // all of them).
   const auto deadline = std::chrono::steady_clock::now() + WarmUpBudget;
   WarmUpStandIns standIns(context_);
   glViewport(0, 0, GlTargets::StandInSize, GlTargets::StandInSize);
   for (const ListedSetup& listed : list.Setups) {
-    if (std::chrono::steady_clock::now() >= deadline) break;
+    if (reach == WarmUpReach::LoadingBudget && std::chrono::steady_clock::now() >= deadline) break;
     if (const Built& program = built[listed.Program]; program.Name)
       WarmUp(program.Name, program.Key, listed.Setup, standIns);
   }

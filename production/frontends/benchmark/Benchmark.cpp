@@ -8,6 +8,7 @@
 #include <ctime>
 #include <map>
 
+#include "BackgroundWarmUp.h"
 #include "FrameDriver.h"
 #include "HeadlessShow.h"
 #include "ProcessMemory.h"
@@ -122,6 +123,8 @@ int RunBenchmark(const TShowOptions& Options) {
   {
     const Clock::time_point loadStart = Clock::now();
     THeadlessShow show(Options.Width, Options.Height);
+    // The show's own, whose frames the benchmark times.
+    const TBackgroundWarmUp warmUp;
     if (Options.Scene) {
       // One scene is the range of its entry on the timeline the show installed.
       const TTimelineRow& timing = TimelineRow(Options.Scene);
