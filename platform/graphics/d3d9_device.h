@@ -8,6 +8,8 @@
 // Every call returns an HRESULT; failures leave out-arguments empty.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -66,10 +68,17 @@ struct PixelShaderCode {
   bool operator==(const PixelShaderCode&) const = default;
 };
 
-// How far BuildPrograms draws a list's setups: as long as loading can
-// afford, or every one of them however long that takes (for a process that
-// only warms the driver's disk cache up for a show).
-enum class WarmUpReach { LoadingBudget, EverySetup };
+// How BuildPrograms draws a list's setups, in the order the show first
+// meets them. Alone it takes one after another; given NextSetup, a counter
+// in memory that another process of ours shares, it takes whichever setup
+// neither has taken yet, so that the two have the driver compile different
+// code into its disk cache. It stops once loading's share of time is spent
+// or, with EverySetup (a process that does nothing else), once no setup is
+// left.
+struct WarmUpPlan {
+  bool EverySetup = false;
+  std::atomic<uint32_t>* NextSetup = nullptr;
+};
 
 class IDirect3DDevice9 {
  public:
@@ -143,12 +152,12 @@ class IDirect3DDevice9 {
   // the fixed-function stages builds every program a program list names
   // (the bytes the GL backend's program list format holds) before the
   // frames that need them, and draws them where nobody sees in the setups
-  // the list names, as far as `reach` says, so its driver compiles what it
+  // the list names, as far as `plan` says, so its driver compiles what it
   // needs for them too; GetBuiltProgramCount counts the
   // programs generated so far, so the show can prove that no frame waited
   // for a compiler. A backend that generates none accepts any list and
   // counts 0.
-  virtual HRESULT BuildPrograms(std::span<const BYTE> list, WarmUpReach reach) = 0;
+  virtual HRESULT BuildPrograms(std::span<const BYTE> list, const WarmUpPlan& plan) = 0;
   virtual UINT GetBuiltProgramCount() = 0;
 
   // Our addition for fast-forwarding the show: while on, Clear, the draws

@@ -76,8 +76,8 @@ void ApplySinus(float Level);
 // Builds every program a program list (made by the build from the show
 // itself) names, so no frame of the show waits for a compiler. A missing
 // list leaves the programs to be built when first drawn. The device draws
-// the list's setups as far as `Reach` says.
-void BuildShowPrograms(const std::string& ListFile, WarmUpReach Reach);
+// the list's setups as `Plan` says.
+void BuildShowPrograms(const std::string& ListFile, const WarmUpPlan& Plan);
 
 // A back-buffer-sized target whose quad covers the band between the bars.
 void CreatePostTarget();

@@ -29,6 +29,9 @@ constexpr float FieldOfView = D3DX_PI / 4;
 // Gives the sound output time to fill its buffer before the clock starts.
 constexpr uint32_t MusicSettleMs = 1000;
 
+// Where loading takes the setups it warms the driver up for; null: alone.
+std::atomic<uint32_t>* LoadingWarmUpShare = nullptr;
+
 void CloseArchive() {
   if (Resource) Resource->Close();
   TqorResource::FreeItem(ResourceItem);
@@ -50,7 +53,7 @@ void LoadFromArchive() {
   CreateRingScene();
   CreateTowerScene();
   LoadShaders();
-  BuildShowPrograms(ShowFilePath(ProgramListFile), WarmUpReach::LoadingBudget);
+  BuildShowPrograms(ShowFilePath(ProgramListFile), {false, LoadingWarmUpShare});
 }
 
 void SetShowProjection() {
@@ -141,13 +144,15 @@ void CreateShowEngineIn(HWND Window, int32_t Width, int32_t Height) {
   CreateEngine(Window, Width, Height, 0, false, false);
 }
 
-void WarmUpEveryShowSetup() {
+void ShareLoadingWarmUp(std::atomic<uint32_t>* NextSetup) { LoadingWarmUpShare = NextSetup; }
+
+void WarmUpEveryShowSetup(std::atomic<uint32_t>* NextSetup) {
   Resource = std::make_unique<TqorResource>();
   TScopeExit archive(CloseArchive);
   Resource->Open(RequireShowFile(ArchiveFile));
   LoadShaders();
   TScopeExit shaders(FreeShaders);
-  BuildShowPrograms(ShowFilePath(ProgramListFile), WarmUpReach::EverySetup);
+  BuildShowPrograms(ShowFilePath(ProgramListFile), {true, NextSetup});
 }
 
 void PresentBlackFrame() {

@@ -10,6 +10,7 @@
 // the state cache, and the objects it makes are gone when it returns.
 #include "gl_device.h"
 
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <vector>
@@ -93,7 +94,7 @@ class WarmUpStandIns {
   bool drawn_ = false;
 };
 
-HRESULT GlDevice::BuildPrograms(std::span<const BYTE> bytes, WarmUpReach reach) {
+HRESULT GlDevice::BuildPrograms(std::span<const BYTE> bytes, const WarmUpPlan& plan) {
   const ProgramList list = ReadProgramList(bytes);
   struct Built {
     ProgramKey Key;
@@ -116,12 +117,16 @@ HRESULT GlDevice::BuildPrograms(std::span<const BYTE> bytes, WarmUpReach reach) 
   }
 
   // In the order the show meets them, as long as loading can afford (or
-  // all of them).
+  // all of them), those another process took left to it.
   const auto deadline = std::chrono::steady_clock::now() + WarmUpBudget;
+  std::atomic<uint32_t> alone{0};
+  std::atomic<uint32_t>& next = plan.NextSetup ? *plan.NextSetup : alone;
   WarmUpStandIns standIns(context_);
   glViewport(0, 0, GlTargets::StandInSize, GlTargets::StandInSize);
-  for (const ListedSetup& listed : list.Setups) {
-    if (reach == WarmUpReach::LoadingBudget && std::chrono::steady_clock::now() >= deadline) break;
+  while (plan.EverySetup || std::chrono::steady_clock::now() < deadline) {
+    const uint32_t taken = next.fetch_add(1);
+    if (taken >= list.Setups.size()) break;
+    const ListedSetup& listed = list.Setups[taken];
     if (const Built& program = built[listed.Program]; program.Name)
       WarmUp(program.Name, program.Key, listed.Setup, standIns);
   }

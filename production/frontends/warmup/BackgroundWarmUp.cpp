@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -28,6 +29,34 @@ constexpr int32_t HelperSize = 64;
 constexpr int HelperNiceness = 10;
 constexpr const char* HelperWindowClass = "FerrolithWarmUp";
 constexpr const char* VideoDriverVariable = "SDL_VIDEODRIVER=";
+// The descriptor the helper finds the shared counter at, and the seals
+// that tell it from anything else a descriptor of that number could be.
+constexpr int SharedCounterDescriptor = 3;
+constexpr int SharedCounterSeals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW;
+constexpr size_t SharedCounterSize = sizeof(std::atomic<uint32_t>);
+static_assert(std::atomic<uint32_t>::is_always_lock_free, "shared between processes");
+
+std::atomic<uint32_t>* MapCounter(int Descriptor) {
+  void* memory = mmap(nullptr, SharedCounterSize, PROT_READ | PROT_WRITE, MAP_SHARED, Descriptor, 0);
+  return memory == MAP_FAILED ? nullptr : static_cast<std::atomic<uint32_t>*>(memory);
+}
+
+// A counter at 0 in sealed shared memory; -1 when there is none to be had.
+int MakeSharedCounter() {
+  const int descriptor = memfd_create("ferrolith-warm-up", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (descriptor < 0) return -1;
+  if (ftruncate(descriptor, SharedCounterSize) != 0 || fcntl(descriptor, F_ADD_SEALS, SharedCounterSeals) != 0) {
+    close(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
+
+// The show's counter, when the helper was handed one.
+std::atomic<uint32_t>* FindSharedCounter() {
+  if (fcntl(SharedCounterDescriptor, F_GET_SEALS) != SharedCounterSeals) return nullptr;
+  return MapCounter(SharedCounterDescriptor);
+}
 
 // The show's environment (the driver's cache settings among it), with
 // SDL's video driver made the one the show's window was made with: the
@@ -46,7 +75,10 @@ std::vector<std::string> HelperEnvironment() {
 bool WarmUpIn(HWND Window) {
   CreateShowEngineIn(Window, HelperSize, HelperSize);
   if (!Engine->Ok) return false;
-  WarmUpEveryShowSetup();
+  // Without the show's counter, every setup.
+  std::atomic<uint32_t> alone{0};
+  std::atomic<uint32_t>* shared = FindSharedCounter();
+  WarmUpEveryShowSetup(shared ? shared : &alone);
   return true;
 }
 }  // namespace
@@ -67,6 +99,8 @@ TBackgroundWarmUp::TBackgroundWarmUp() {
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  const int counter = MakeSharedCounter();
+  if (counter >= 0) posix_spawn_file_actions_adddup2(&files, counter, SharedCounterDescriptor);
   // Ctrl+C and the like end it as they end any program.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -78,15 +112,22 @@ TBackgroundWarmUp::TBackgroundWarmUp() {
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t helper = -1;
+  // Mapped first: the helper must not find setups the show meant to take.
+  if (counter >= 0) NextSetup = MapCounter(counter);
   if (posix_spawn(&helper, program.c_str(), &files, &attributes, arguments, variables.data()) == 0) Helper = helper;
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
+  if (counter >= 0) close(counter);
+  if (Helper > 0) ShareLoadingWarmUp(NextSetup);
 }
 
 TBackgroundWarmUp::~TBackgroundWarmUp() {
-  if (Helper <= 0) return;
-  kill(Helper, SIGKILL);
-  waitpid(Helper, nullptr, 0);
+  if (Helper > 0) {
+    ShareLoadingWarmUp(nullptr);
+    kill(Helper, SIGKILL);
+    waitpid(Helper, nullptr, 0);
+  }
+  if (NextSetup) munmap(NextSetup, SharedCounterSize);
 }
 
 int RunBackgroundWarmUp() {

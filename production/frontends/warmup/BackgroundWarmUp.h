@@ -7,6 +7,8 @@
 // and with the back buffer and target formats of the show, so its
 // driver's disk shader cache holds that code when the show first needs
 // it and the show's first draw of a setup costs a look-up in the cache.
+// While the show loads, the two take setups from one counter in shared
+// memory, so each compiles what the other does not.
 //
 // The helper opens no sound and cannot touch the show's pixels; it dies
 // with the show, ends when it is done, and a helper that cannot start or
@@ -15,12 +17,17 @@
 
 #include <sys/types.h>
 
+#include <atomic>
+#include <cstdint>
+
 class TBackgroundWarmUp {
  public:
-  // Starts the helper; call once the engine (and so the video driver) is
-  // up.
+  // Starts the helper and shares loading's warm-up with it (see
+  // ShareLoadingWarmUp); call once the engine (and so the video driver) is
+  // up, before loading.
   TBackgroundWarmUp();
-  // Stops a helper still at work and collects it.
+  // Stops a helper still at work and collects it; loading warms up alone
+  // again.
   ~TBackgroundWarmUp();
   TBackgroundWarmUp(const TBackgroundWarmUp&) = delete;
   TBackgroundWarmUp& operator=(const TBackgroundWarmUp&) = delete;
@@ -29,6 +36,7 @@ class TBackgroundWarmUp {
 
  private:
   pid_t Helper = -1;
+  std::atomic<uint32_t>* NextSetup = nullptr;  // in memory the helper maps too
 };
 
 // The helper's whole command line after the program's name.
