@@ -118,18 +118,29 @@ HRESULT GlDevice::BuildPrograms(std::span<const BYTE> bytes, const WarmUpPlan& p
 
   // In the order the show meets them, as long as loading can afford (or
   // all of them), those another process took left to it.
-  const auto deadline = std::chrono::steady_clock::now() + WarmUpBudget;
+  const auto timeLeft = [&, deadline = std::chrono::steady_clock::now() + WarmUpBudget] {
+    return plan.EverySetup || std::chrono::steady_clock::now() < deadline;
+  };
   std::atomic<uint32_t> alone{0};
   std::atomic<uint32_t>& next = plan.NextSetup ? *plan.NextSetup : alone;
   WarmUpStandIns standIns(context_);
   glViewport(0, 0, GlTargets::StandInSize, GlTargets::StandInSize);
-  while (plan.EverySetup || std::chrono::steady_clock::now() < deadline) {
-    const uint32_t taken = next.fetch_add(1);
-    if (taken >= list.Setups.size()) break;
-    const ListedSetup& listed = list.Setups[taken];
+  const auto warmUp = [&](const ListedSetup& listed) {
     if (const Built& program = built[listed.Program]; program.Name)
       WarmUp(program.Name, program.Key, listed.Setup, standIns);
+  };
+  std::vector<bool> drawnHere(list.Setups.size());
+  while (timeLeft()) {
+    const uint32_t taken = next.fetch_add(1);
+    if (taken >= list.Setups.size()) break;
+    warmUp(list.Setups[taken]);
+    drawnHere[taken] = true;
   }
+  // The code another process had compiled reaches this one's driver from
+  // the disk cache on the first draw of its setup, a millisecond or more
+  // each, which time left over spends here rather than in the first frames.
+  for (size_t i = 0; i < list.Setups.size() && !plan.EverySetup && timeLeft(); ++i)
+    if (!drawnHere[i]) warmUp(list.Setups[i]);
   // The next draw or clear binds its target and sets its viewport again.
   targets_.ReleaseStandIns();
   targetWidth_ = targetHeight_ = 0;
