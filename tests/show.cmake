@@ -25,7 +25,8 @@ endif()
 
 if(TARGET ferrolith AND TARGET ferrolith_graphics_gl)
   # Labelled gl: the helper it runs draws through the GL backend.
-  ferrolith_test(test_show_background_warm_up SOURCES test_show_background_warm_up.cpp LIBS ferrolith_graphics_gl
+  ferrolith_test(test_show_background_warm_up SOURCES test_show_background_warm_up.cpp
+                 LIBS ferrolith_background_warm_up ferrolith_graphics_gl
                  LABELS gl)
   target_compile_definitions(test_show_background_warm_up PRIVATE FERROLITH_PROGRAM="$<TARGET_FILE:ferrolith>"
                                                                   FERROLITH_BUILD_DIR="${CMAKE_BINARY_DIR}")

@@ -1,8 +1,9 @@
 // test_show_background_warm_up.cpp: the real program started as the helper
 // that warms the driver's disk cache up while the show plays, the way the
-// show starts it: with the shared counter at descriptor 3 it takes every
-// setup of the program list the show left it, once, and the driver's cache
-// fills; a descriptor 3 that is not that counter it leaves alone.
+// show starts it: with the show's share at descriptor 3 it takes every
+// setup of the program list the show left it, once, plays the show and the
+// driver's cache fills; a descriptor 3 that is not that share it leaves
+// alone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -14,15 +15,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "BackgroundWarmUp.h"
 #include "gl_program_list.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int CounterDescriptor = 3;
 
 size_t ListedSetups() {
   std::ifstream file(fs::path(FERROLITH_BUILD_DIR) / "Ferrolith.programs", std::ios::binary);
@@ -35,7 +37,7 @@ size_t ListedSetups() {
 int RunHelper(int descriptor, const fs::path& cache) {
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(descriptor, CounterDescriptor);
+    dup2(descriptor, WarmUpShareDescriptor);
     setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     execl(FERROLITH_PROGRAM, FERROLITH_PROGRAM, "--background-warm-up", nullptr);
@@ -68,32 +70,33 @@ class BackgroundWarmUpTest : public ::testing::Test {
 TEST_F(BackgroundWarmUpTest, TakesEverySetupLeftOnTheSharedCounterOnce) {
   const size_t setups = ListedSetups();
   ASSERT_GT(setups, 0u);
-  const int counter = memfd_create("ferrolith-warm-up", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-  ASSERT_GE(counter, 0);
-  ASSERT_EQ(ftruncate(counter, sizeof(std::atomic<uint32_t>)), 0);
-  ASSERT_EQ(fcntl(counter, F_ADD_SEALS, F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW), 0);
-  void* memory = mmap(nullptr, sizeof(std::atomic<uint32_t>), PROT_READ | PROT_WRITE, MAP_SHARED, counter, 0);
+  const int descriptor = memfd_create("ferrolith-warm-up", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  ASSERT_GE(descriptor, 0);
+  ASSERT_EQ(ftruncate(descriptor, sizeof(TWarmUpShare)), 0);
+  ASSERT_EQ(fcntl(descriptor, F_ADD_SEALS, WarmUpShareSeals), 0);
+  void* memory = mmap(nullptr, sizeof(TWarmUpShare), PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
   ASSERT_NE(memory, MAP_FAILED);
-  auto* next = static_cast<std::atomic<uint32_t>*>(memory);
-  // The show's loading took the first two.
-  next->store(2);
-  EXPECT_EQ(RunHelper(counter, Folder / "cache"), 0);
+  // A small show whose loading took the first two setups.
+  auto* share = new (memory) TWarmUpShare{{2}, 160, 120, 1};
+  EXPECT_EQ(RunHelper(descriptor, Folder / "cache"), 0);
   // Each setup left taken once, and the one take that found none.
-  EXPECT_EQ(next->load(), setups + 1);
+  EXPECT_EQ(share->NextSetup.load(), setups + 1);
   EXPECT_GT(FilesUnder(Folder / "cache"), 0u) << "the driver compiled nothing into its cache";
-  munmap(memory, sizeof(std::atomic<uint32_t>));
-  close(counter);
+  munmap(memory, sizeof(TWarmUpShare));
+  close(descriptor);
 }
 
-TEST_F(BackgroundWarmUpTest, LeavesADescriptorThatIsNotTheCounterAlone) {
+// Started by hand, or with a descriptor 3 the show did not hand over, the
+// helper does nothing: it writes nothing there and compiles nothing.
+TEST_F(BackgroundWarmUpTest, LeavesADescriptorThatIsNotTheShareAlone) {
   const fs::path stray = Folder / "stray";
-  std::ofstream(stray, std::ios::binary) << std::string(4, '\0');
+  std::ofstream(stray, std::ios::binary) << std::string(sizeof(TWarmUpShare), '\0');
   const int descriptor = open(stray.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(descriptor, 0);
-  EXPECT_EQ(RunHelper(descriptor, Folder / "cache"), 0);
+  EXPECT_EQ(RunHelper(descriptor, Folder / "cache"), 1);
   close(descriptor);
   std::ifstream file(stray, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), std::string(4, '\0'));
-  // Without the show's counter it warms up alone, every setup.
-  EXPECT_GT(FilesUnder(Folder / "cache"), 0u);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()),
+            std::string(sizeof(TWarmUpShare), '\0'));
+  EXPECT_EQ(FilesUnder(Folder / "cache"), 0u);
 }

@@ -29,8 +29,7 @@ constexpr float FieldOfView = D3DX_PI / 4;
 // Gives the sound output time to fill its buffer before the clock starts.
 constexpr uint32_t MusicSettleMs = 1000;
 
-// Where loading takes the setups it warms the driver up for; null: alone.
-std::atomic<uint32_t>* LoadingWarmUpShare = nullptr;
+WarmUpPlan LoadingWarmUp;
 
 void CloseArchive() {
   if (Resource) Resource->Close();
@@ -53,7 +52,7 @@ void LoadFromArchive() {
   CreateRingScene();
   CreateTowerScene();
   LoadShaders();
-  BuildShowPrograms(ShowFilePath(ProgramListFile), {false, LoadingWarmUpShare});
+  BuildShowPrograms(ShowFilePath(ProgramListFile), LoadingWarmUp);
 }
 
 void SetShowProjection() {
@@ -144,16 +143,7 @@ void CreateShowEngineIn(HWND Window, int32_t Width, int32_t Height) {
   CreateEngine(Window, Width, Height, 0, false, false);
 }
 
-void ShareLoadingWarmUp(std::atomic<uint32_t>* NextSetup) { LoadingWarmUpShare = NextSetup; }
-
-void WarmUpEveryShowSetup(std::atomic<uint32_t>* NextSetup) {
-  Resource = std::make_unique<TqorResource>();
-  TScopeExit archive(CloseArchive);
-  Resource->Open(RequireShowFile(ArchiveFile));
-  LoadShaders();
-  TScopeExit shaders(FreeShaders);
-  BuildShowPrograms(ShowFilePath(ProgramListFile), {true, NextSetup});
-}
+void PlanLoadingWarmUp(const WarmUpPlan& Plan) { LoadingWarmUp = Plan; }
 
 void PresentBlackFrame() {
   IDirect3DDevice9& device = *Engine->D3D->Device;

@@ -4,13 +4,12 @@
 // loop plays the frames is the front end's business.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "d3d9_types.h"
+#include "d3d9_device.h"
 #include "qorBassPlayer.h"
 
 extern std::unique_ptr<TqorBassPlayer> MusicPlayer;
@@ -34,17 +33,10 @@ void CreateShowEngine(int32_t Width, int32_t Height, int32_t Refresh, bool FullS
 // The same engine in a window of the caller's, windowed and without
 // vertical sync; a window never shown keeps it out of sight.
 void CreateShowEngineIn(HWND Window, int32_t Width, int32_t Height);
-// Loading from now on takes the setups it warms the driver up for from
-// this counter, which a process warming the driver's disk cache up shares
-// (see WarmUpPlan); null: loading takes them alone.
-void ShareLoadingWarmUp(std::atomic<uint32_t>* NextSetup);
-// For a process that only warms the driver's disk cache up for the show:
-// the archive's pixel shaders, then every program of the program list
-// built, and drawn in every setup it names that the show's loading did not
-// take from the shared counter (every setup without one), however long
-// that takes. Needs the engine; throws as LoadAll does for a missing
-// archive.
-void WarmUpEveryShowSetup(std::atomic<uint32_t>* NextSetup);
+// How loading warms the driver up for the program list's setups from now
+// on (see WarmUpPlan); the default plan: alone, within loading's share of
+// time.
+void PlanLoadingWarmUp(const WarmUpPlan& Plan);
 // One black frame, so the window is black rather than whatever the screen
 // held until the first frame of the show.
 void PresentBlackFrame();

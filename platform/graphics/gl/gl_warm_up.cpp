@@ -169,6 +169,10 @@ void GlDevice::WarmUp(GLuint program, const ProgramKey& key, const DrawSetup& se
   // The stand-in is drawn whole, whatever a draw of the show cut before.
   Cache().Scissor(std::nullopt);
   const auto stride = static_cast<GLsizei>(layout.Size);
+  // llvmpipe compiles a draw that fragments are counted for apart from one
+  // they are not: a device counting them warms up with them counted. The
+  // stand-ins' draws write none.
+  fragments_.BeforeDraw();
   if (standIns.FirstDraw())
     for (int i = 0; i < SettlingDraws; ++i)
       DrawArrays(primitive->Mode, standIns.Vertices(setup, stride, key.PointQuads != 0), 0, 0);

@@ -124,7 +124,7 @@ int RunBenchmark(const TShowOptions& Options) {
     const Clock::time_point loadStart = Clock::now();
     THeadlessShow show(Options.Width, Options.Height);
     // The show's own, whose frames the benchmark times.
-    const TBackgroundWarmUp warmUp;
+    const TBackgroundWarmUp warmUp(Options.Width, Options.Height, true);
     if (Options.Scene) {
       // One scene is the range of its entry on the timeline the show installed.
       const TTimelineRow& timing = TimelineRow(Options.Scene);

@@ -204,7 +204,7 @@ int RunDemo(const TShowOptions& Options) {
     CreateShowEngine(ScreenWidth, ScreenHeight, RefreshRate, FullScreen, VSync);
     Engine->ShowFps = ParamExists("SHOWFPS");
     if (Engine->Ok) {
-      const TBackgroundWarmUp warmUp;
+      const TBackgroundWarmUp warmUp(ScreenWidth, ScreenHeight, false);
       PresentBlackFrame();
       LoadShow(TMusicMode::Play);
       RunLiveShow(Options);

@@ -1,61 +1,69 @@
 // BackgroundWarmUp.cpp: starting and stopping the helper, and what it does.
 #include "BackgroundWarmUp.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "Demo.h"
+#include "FrameDriver.h"
+#include "ShowTimeline.h"
 #include "qorEngine.h"
 #include "qorGlobals.h"
+#include "sSetup.h"
 #include "window.h"
 
 extern char** environ;
 
 namespace {
-// The driver compiles for the formats of the back buffer and the targets,
-// which are the show's; their size plays no part in it.
-constexpr int32_t HelperSize = 64;
 // Where cores are short, the show's frames go first.
 constexpr int HelperNiceness = 10;
+// The show on a clock this coarse meets every setup it draws (each lasts
+// for many frames) at a fraction of the show's cost, and runs ahead of it.
+constexpr uint32_t PlaybackFps = 5;
 constexpr const char* HelperWindowClass = "FerrolithWarmUp";
 constexpr const char* VideoDriverVariable = "SDL_VIDEODRIVER=";
-// The descriptor the helper finds the shared counter at, and the seals
-// that tell it from anything else a descriptor of that number could be.
-constexpr int SharedCounterDescriptor = 3;
-constexpr int SharedCounterSeals = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW;
-constexpr size_t SharedCounterSize = sizeof(std::atomic<uint32_t>);
 static_assert(std::atomic<uint32_t>::is_always_lock_free, "shared between processes");
 
-std::atomic<uint32_t>* MapCounter(int Descriptor) {
-  void* memory = mmap(nullptr, SharedCounterSize, PROT_READ | PROT_WRITE, MAP_SHARED, Descriptor, 0);
-  return memory == MAP_FAILED ? nullptr : static_cast<std::atomic<uint32_t>*>(memory);
+TWarmUpShare* MapShare(int Descriptor) {
+  void* memory = mmap(nullptr, sizeof(TWarmUpShare), PROT_READ | PROT_WRITE, MAP_SHARED, Descriptor, 0);
+  return memory == MAP_FAILED ? nullptr : static_cast<TWarmUpShare*>(memory);
 }
 
-// A counter at 0 in sealed shared memory; -1 when there is none to be had.
-int MakeSharedCounter() {
+// A share of this size in sealed shared memory; -1 when there is none to
+// be had.
+int MakeShare(int32_t Width, int32_t Height, bool CountsFragments) {
   const int descriptor = memfd_create("ferrolith-warm-up", MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (descriptor < 0) return -1;
-  if (ftruncate(descriptor, SharedCounterSize) != 0 || fcntl(descriptor, F_ADD_SEALS, SharedCounterSeals) != 0) {
+  TWarmUpShare* share = nullptr;
+  if (ftruncate(descriptor, sizeof(TWarmUpShare)) == 0 && fcntl(descriptor, F_ADD_SEALS, WarmUpShareSeals) == 0)
+    share = MapShare(descriptor);
+  if (!share) {
     close(descriptor);
     return -1;
   }
+  new (share) TWarmUpShare{{0}, static_cast<uint32_t>(Width), static_cast<uint32_t>(Height), CountsFragments};
+  munmap(share, sizeof(TWarmUpShare));
   return descriptor;
 }
 
-// The show's counter, when the helper was handed one.
-std::atomic<uint32_t>* FindSharedCounter() {
-  if (fcntl(SharedCounterDescriptor, F_GET_SEALS) != SharedCounterSeals) return nullptr;
-  return MapCounter(SharedCounterDescriptor);
+// The show's share, when the helper was handed one.
+TWarmUpShare* FindShare() {
+  struct stat status{};
+  if (fcntl(WarmUpShareDescriptor, F_GET_SEALS) != WarmUpShareSeals || fstat(WarmUpShareDescriptor, &status) != 0 ||
+      status.st_size != static_cast<off_t>(sizeof(TWarmUpShare)))
+    return nullptr;
+  return MapShare(WarmUpShareDescriptor);
 }
 
 // The show's environment (the driver's cache settings among it), with
@@ -72,18 +80,28 @@ std::vector<std::string> HelperEnvironment() {
 }
 
 // The helper's body once it has its window.
-bool WarmUpIn(HWND Window) {
-  CreateShowEngineIn(Window, HelperSize, HelperSize);
+bool WarmUpIn(HWND Window, TWarmUpShare& Share) {
+  CreateShowEngineIn(Window, static_cast<int32_t>(Share.Width), static_cast<int32_t>(Share.Height));
   if (!Engine->Ok) return false;
-  // Without the show's counter, every setup.
-  std::atomic<uint32_t> alone{0};
-  std::atomic<uint32_t>* shared = FindSharedCounter();
-  WarmUpEveryShowSetup(shared ? shared : &alone);
+  Engine->D3D->Device->SetCountFragments(Share.CountsFragments != 0);
+  // Post-processing on: the show may draw it, and its setups are the most
+  // costly to compile.
+  PostProcessEnabled = true;
+  PlanLoadingWarmUp({true, &Share.NextSetup});
+  LoadAll(TMusicMode::Silent);
+  // To the show's end; its window's class quits on nothing.
+  TFrameDriver driver(PlaybackFps);
+  driver.FollowGrid();
+  while (driver.NextFrameTime() < ShowLengthMs && driver.Step()) {
+  }
   return true;
 }
 }  // namespace
 
-TBackgroundWarmUp::TBackgroundWarmUp() {
+TBackgroundWarmUp::TBackgroundWarmUp(int32_t Width, int32_t Height, bool CountsFragments) {
+  const int share = MakeShare(Width, Height, CountsFragments);
+  if (share < 0) return;
+  Share = MapShare(share);
   std::vector<std::string> environment = HelperEnvironment();
   std::vector<char*> variables;
   for (std::string& variable : environment) variables.push_back(variable.data());
@@ -99,8 +117,7 @@ TBackgroundWarmUp::TBackgroundWarmUp() {
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const int counter = MakeSharedCounter();
-  if (counter >= 0) posix_spawn_file_actions_adddup2(&files, counter, SharedCounterDescriptor);
+  posix_spawn_file_actions_adddup2(&files, share, WarmUpShareDescriptor);
   // Ctrl+C and the like end it as they end any program.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -112,22 +129,21 @@ TBackgroundWarmUp::TBackgroundWarmUp() {
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t helper = -1;
-  // Mapped first: the helper must not find setups the show meant to take.
-  if (counter >= 0) NextSetup = MapCounter(counter);
-  if (posix_spawn(&helper, program.c_str(), &files, &attributes, arguments, variables.data()) == 0) Helper = helper;
+  if (Share && posix_spawn(&helper, program.c_str(), &files, &attributes, arguments, variables.data()) == 0)
+    Helper = helper;
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
-  if (counter >= 0) close(counter);
-  if (Helper > 0) ShareLoadingWarmUp(NextSetup);
+  close(share);
+  if (Helper > 0) PlanLoadingWarmUp({false, &Share->NextSetup});
 }
 
 TBackgroundWarmUp::~TBackgroundWarmUp() {
   if (Helper > 0) {
-    ShareLoadingWarmUp(nullptr);
+    PlanLoadingWarmUp({});
     kill(Helper, SIGKILL);
     waitpid(Helper, nullptr, 0);
   }
-  if (NextSetup) munmap(NextSetup, SharedCounterSize);
+  if (Share) munmap(Share, sizeof(TWarmUpShare));
 }
 
 int RunBackgroundWarmUp() {
@@ -135,13 +151,17 @@ int RunBackgroundWarmUp() {
   // orphan is adopted by init) wants nothing warmed any more.
   if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() == 1) return 1;
   setpriority(PRIO_PROCESS, 0, HelperNiceness);
+  // Started by anything but the show, it has nothing to do.
+  TWarmUpShare* share = FindShare();
+  if (!share) return 1;
+  const auto width = static_cast<int32_t>(share->Width), height = static_cast<int32_t>(share->Height);
   RegisterClassEx(WNDCLASSEX{HelperWindowClass, DefWindowProc, LoadCursor(IDC_ARROW)});
   // Made hidden, and never shown.
-  HWND window = CreateWindow(HelperWindowClass, "Ferrolith", 0, 0, 0, HelperSize, HelperSize);
+  HWND window = CreateWindow(HelperWindowClass, "Ferrolith", 0, 0, 0, width, height);
   if (!window) return 1;
   bool warmed = false;
   try {
-    warmed = WarmUpIn(window);
+    warmed = WarmUpIn(window, *share);
   } catch (...) {
     // The show compiles what it needs for itself.
   }
