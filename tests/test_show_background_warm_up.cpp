@@ -1,7 +1,7 @@
 // test_show_background_warm_up.cpp: the real program started as the helper
 // that warms the driver's disk cache up while the show plays, the way the
 // show starts it: with the show's share at descriptor 3 it takes every
-// setup of the program list the show left it, once, plays the show and the
+// setup of the program list the show left it, once, and the
 // driver's cache fills; a descriptor 3 that is not that share it leaves
 // alone.
 #include <fcntl.h>

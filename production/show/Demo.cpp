@@ -145,6 +145,15 @@ void CreateShowEngineIn(HWND Window, int32_t Width, int32_t Height) {
 
 void PlanLoadingWarmUp(const WarmUpPlan& Plan) { LoadingWarmUp = Plan; }
 
+void WarmUpShowSetups(const WarmUpPlan& Plan) {
+  Resource = std::make_unique<TqorResource>();
+  TScopeExit archive(CloseArchive);
+  Resource->Open(RequireShowFile(ArchiveFile));
+  LoadShaders();
+  TScopeExit shaders(FreeShaders);
+  BuildShowPrograms(ShowFilePath(ProgramListFile), Plan);
+}
+
 void PresentBlackFrame() {
   IDirect3DDevice9& device = *Engine->D3D->Device;
   device.Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(0xFF, 0, 0, 0), 1.0f, 0);

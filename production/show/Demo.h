@@ -37,6 +37,11 @@ void CreateShowEngineIn(HWND Window, int32_t Width, int32_t Height);
 // on (see WarmUpPlan); the default plan: alone, within loading's share of
 // time.
 void PlanLoadingWarmUp(const WarmUpPlan& Plan);
+// For a process that only warms the driver's disk cache up for the show:
+// the archive's pixel shaders, then every program of the program list
+// built and drawn in its setups as `Plan` says. Needs the engine; throws
+// as LoadAll does for a missing archive.
+void WarmUpShowSetups(const WarmUpPlan& Plan);
 // One black frame, so the window is black rather than whatever the screen
 // held until the first frame of the show.
 void PresentBlackFrame();

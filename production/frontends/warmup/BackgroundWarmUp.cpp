@@ -16,11 +16,8 @@
 #include <vector>
 
 #include "Demo.h"
-#include "FrameDriver.h"
-#include "ShowTimeline.h"
 #include "qorEngine.h"
 #include "qorGlobals.h"
-#include "sSetup.h"
 #include "window.h"
 
 extern char** environ;
@@ -28,9 +25,6 @@ extern char** environ;
 namespace {
 // Where cores are short, the show's frames go first.
 constexpr int HelperNiceness = 10;
-// The show on a clock this coarse meets every setup it draws (each lasts
-// for many frames) at a fraction of the show's cost, and runs ahead of it.
-constexpr uint32_t PlaybackFps = 5;
 constexpr const char* HelperWindowClass = "FerrolithWarmUp";
 constexpr const char* VideoDriverVariable = "SDL_VIDEODRIVER=";
 static_assert(std::atomic<uint32_t>::is_always_lock_free, "shared between processes");
@@ -84,16 +78,7 @@ bool WarmUpIn(HWND Window, TWarmUpShare& Share) {
   CreateShowEngineIn(Window, static_cast<int32_t>(Share.Width), static_cast<int32_t>(Share.Height));
   if (!Engine->Ok) return false;
   Engine->D3D->Device->SetCountFragments(Share.CountsFragments != 0);
-  // Post-processing on: the show may draw it, and its setups are the most
-  // costly to compile.
-  PostProcessEnabled = true;
-  PlanLoadingWarmUp({true, &Share.NextSetup});
-  LoadAll(TMusicMode::Silent);
-  // To the show's end; its window's class quits on nothing.
-  TFrameDriver driver(PlaybackFps);
-  driver.FollowGrid();
-  while (driver.NextFrameTime() < ShowLengthMs && driver.Step()) {
-  }
+  WarmUpShowSetups({true, &Share.NextSetup});
   return true;
 }
 }  // namespace

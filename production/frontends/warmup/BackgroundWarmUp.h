@@ -2,13 +2,12 @@
 // Loading draws the program list's setups for as long as it can afford
 // (see BuildPrograms); a software rasteriser compiles code for the rest
 // the first time a frame draws them, 10 to 45 ms each. A helper process,
-// this same program started with BackgroundWarmUpSwitch alone, loads the
-// show in a window of its own that is never shown, on the show's video
-// driver and at the show's size, draws every setup of the list, and then
-// plays the show on a coarse clock, so its driver's disk shader cache
-// holds the code of the show's draws (those the list's stand-ins cannot
-// stand for too) before the show first needs it: the show's first draw of
-// a setup then costs a look-up in the cache. While the show loads, the two
+// this same program started with BackgroundWarmUpSwitch alone, draws every
+// setup of the list in a window of its own that is never shown, on the
+// show's video driver, at the show's size and counting fragments when the
+// show does, so its driver's disk shader cache holds that code before the
+// show first needs it: the show's first draw of a setup then costs a
+// look-up in the cache. While the show loads, the two
 // take the list's setups from one counter in shared memory, so each
 // compiles what the other does not.
 //
