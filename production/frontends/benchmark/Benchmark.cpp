@@ -134,8 +134,16 @@ int RunBenchmark(const TShowOptions& Options) {
     // What the window, the GL context and the back buffer cost before
     // anything was loaded.
     report.WindowMemoryMb = static_cast<double>(ResidentKb()) / KbPerMb;
+    // Loading warms the driver up for the draws timed here, whose fragments
+    // are counted: llvmpipe compiles a counted draw apart from one that is
+    // not. What loading counts (its warm draws write nothing) is no frame's.
+    IDirect3DDevice9& loading = *Engine->D3D->Device;
+    loading.SetCountFragments(TRUE);
     show.Load();
     report.LoadMs = MsSince(loadStart);
+    loading.SetCountFragments(FALSE);
+    loading.GetFragmentCount();
+    loading.GetShadedFragmentCount();
     const UINT programsBuiltByLoading = Engine->D3D->Device->GetBuiltProgramCount();
     TFrameDriver driver(BenchmarkFps);
     driver.FollowGrid();
