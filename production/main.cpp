@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "BackgroundWarmUp.h"
 #include "Benchmark.h"
 #include "Capture.h"
 #include "Demo.h"
@@ -26,6 +27,7 @@ void ReportStartupFailure(TShowMode Mode, const std::string& Text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == BackgroundWarmUpSwitch) return RunBackgroundWarmUp();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const TParsedOptions parsed = ParseShowOptions(arguments);
   if (!parsed.Error.empty()) {

@@ -23,6 +23,16 @@ if(TARGET ferrolith)
   add_dependencies(test_show_benchmark ferrolith)
 endif()
 
+if(TARGET ferrolith AND TARGET ferrolith_graphics_gl)
+  # Labelled gl: the helper it runs draws through the GL backend.
+  ferrolith_test(test_show_background_warm_up SOURCES test_show_background_warm_up.cpp
+                 LIBS ferrolith_background_warm_up ferrolith_graphics_gl
+                 LABELS gl)
+  target_compile_definitions(test_show_background_warm_up PRIVATE FERROLITH_PROGRAM="$<TARGET_FILE:ferrolith>"
+                                                                  FERROLITH_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(test_show_background_warm_up ferrolith)
+endif()
+
 if(TARGET ferrolith)
   # Labelled gl: the program it runs renders through the GL backend.
   ferrolith_test(test_show_entry SOURCES test_show_entry.cpp program_run.cpp LIBS LABELS gl)

@@ -171,7 +171,7 @@ TEST_F(GlProgramList, ListedProgramsAreBuiltAheadAndDrawsBuildNothing) {
 
   const ProgramList list{{{fixedFunction, ""}, {shaded, "HalfOfIt"}, {shaded, "NoSuchShader"}}, {}};
   const UINT before = Device().GetBuiltProgramCount();
-  ASSERT_EQ(Device().BuildPrograms(WriteProgramList(list)), D3D_OK);
+  ASSERT_EQ(Device().BuildPrograms(WriteProgramList(list), {}), D3D_OK);
   EXPECT_EQ(Device().GetBuiltProgramCount(), before + 2) << "the entry naming no live shader is skipped";
 
   DrawFullScreen(0xFF336699);
@@ -273,7 +273,7 @@ TEST_F(GlProgramList, WarmingUpLeavesEveryPictureAndStateAsItWas) {
     DrawFullScreen(0x80FFFFFF);
     if (warmUp) {
       const D3D9StateBlock was = device.State();
-      EXPECT_EQ(Device().BuildPrograms(bytes), D3D_OK);
+      EXPECT_EQ(Device().BuildPrograms(bytes, {}), D3D_OK);
       ExpectSameState(was, device.State());
     }
     DrawScreenQuad(ScreenQuad(8, 8, 40, 24, 0xC0FF8000));
@@ -283,7 +283,7 @@ TEST_F(GlProgramList, WarmingUpLeavesEveryPictureAndStateAsItWas) {
     // A depth clear waits for the next draw that tests depth: not a warm one.
     EXPECT_EQ(Device().Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
     if (warmUp) {
-      EXPECT_EQ(Device().BuildPrograms(bytes), D3D_OK);
+      EXPECT_EQ(Device().BuildPrograms(bytes, {}), D3D_OK);
     }
     DrawScreenQuad(AtDepth(ScreenQuad(40, 32, 60, 60, 0xFF00FF00), 0.75f));
     return ReadBack();
@@ -299,7 +299,7 @@ TEST_F(GlProgramList, WarmingUpLeavesEveryPictureAndStateAsItWas) {
   ASSERT_EQ(Device().Present(), D3D_OK);
   ASSERT_EQ(Device().BeginScene(), D3D_OK);
   const D3D9StateBlock was = device.State();
-  EXPECT_EQ(Device().BuildPrograms(bytes), D3D_OK);
+  EXPECT_EQ(Device().BuildPrograms(bytes, {}), D3D_OK);
   ExpectSameState(was, device.State());
   EXPECT_EQ(ReadBack(), unwarmed);
   std::shared_ptr<IDirect3DSurface9> bound;

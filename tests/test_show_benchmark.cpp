@@ -76,13 +76,36 @@ TEST(BenchmarkReport, SceneStatistics) {
   EXPECT_EQ(SummariseFrameTimes(1, {}).Frames, 0u);
 }
 
+// A slow frame is one over three times its scene's median, kept with the
+// demo time it showed; one of exactly three times is not.
+TEST(BenchmarkReport, SlowFramesAreThoseOverThreeTimesTheMedian) {
+  struct TCase {
+    std::vector<double> Ms;
+    std::vector<TSlowFrame> Slow;
+  };
+  const TCase cases[] = {
+      {{10, 10, 10}, {}},
+      {{10, 30, 10}, {}},
+      {{10, 31, 10, 10, 140}, {{16, 31}, {66, 140}}},
+      {{150, 10, 10, 10}, {{0, 150}}},
+  };
+  for (const TCase& c : cases) {
+    std::vector<TFrameSample> frames = Samples(c.Ms);
+    for (size_t i = 0; i < frames.size(); ++i) frames[i].AtMs = static_cast<uint32_t>(i * 1000 / 60);
+    SCOPED_TRACE(c.Ms.size());
+    EXPECT_EQ(SummariseFrameTimes(1, frames).SlowFrames, c.Slow);
+  }
+}
+
 TEST(BenchmarkReport, JsonCarriesEveryFigure) {
   TBenchmarkReport report;
   report.LoadMs = 250;
   report.PeakMemoryMb = 130;
   report.WindowMemoryMb = 75;
   report.ProgramsBuiltAfterLoading = 2;
-  report.Scenes.push_back(SummariseFrameTimes(6, Samples({10, 12, 30})));
+  std::vector<TFrameSample> frames = Samples({10, 12, 40});
+  frames[2].AtMs = 41100;
+  report.Scenes.push_back(SummariseFrameTimes(6, frames));
   report.FastForward.Target = 95000;
   report.FastForward.HistoryFrames = 642;
   report.FastForward.HistoryMs = 3760;
@@ -92,11 +115,12 @@ TEST(BenchmarkReport, JsonCarriesEveryFigure) {
   EXPECT_EQ(JsonNumber(json, "memory_above_window_mb"), 55);
   EXPECT_EQ(JsonNumber(json, "programs_built_after_loading"), 2);
   EXPECT_EQ(JsonNumber(json, "scene"), 6);
-  EXPECT_EQ(JsonNumber(json, "worst_ms"), 30);
+  EXPECT_EQ(JsonNumber(json, "worst_ms"), 40);
   EXPECT_EQ(JsonNumber(json, "median_ms"), 12);
-  EXPECT_NEAR(JsonNumber(json, "cpu_mean_ms"), 26.0 / 3, 0.001);
-  EXPECT_NEAR(JsonNumber(json, "fill"), 13.0 / 3, 0.001);
-  EXPECT_NEAR(JsonNumber(json, "shaded"), 13.0 / 6, 0.001);
+  EXPECT_NEAR(JsonNumber(json, "cpu_mean_ms"), 31.0 / 3, 0.001);
+  EXPECT_NEAR(JsonNumber(json, "fill"), 31.0 / 6, 0.001);
+  EXPECT_NEAR(JsonNumber(json, "shaded"), 31.0 / 12, 0.001);
+  EXPECT_NE(json.find("\"slow_frames\": [{\"at_ms\": 41100, \"ms\": 40.000}]"), std::string::npos) << json;
   EXPECT_EQ(JsonNumber(json, "to_ms"), 95000);
   EXPECT_EQ(JsonNumber(json, "history_frames"), 642);
   EXPECT_EQ(JsonNumber(json, "history_ms"), 3760);

@@ -8,6 +8,8 @@
 // Every call returns an HRESULT; failures leave out-arguments empty.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -65,6 +67,18 @@ struct PixelShaderCode {
   std::string Profile;
   std::vector<std::string> Constants;
   bool operator==(const PixelShaderCode&) const = default;
+};
+
+// How BuildPrograms draws a list's setups, in the order the show first
+// meets them. Alone it takes one after another; given NextSetup, a counter
+// in memory that another process of ours shares, it takes whichever setup
+// neither has taken yet, so that the two have the driver compile different
+// code into its disk cache. It stops once loading's share of time is spent
+// or, with EverySetup (a process that does nothing else), once no setup is
+// left.
+struct WarmUpPlan {
+  bool EverySetup = false;
+  std::atomic<uint32_t>* NextSetup = nullptr;
 };
 
 class IDirect3DDevice9 {
@@ -139,12 +153,12 @@ class IDirect3DDevice9 {
   // the fixed-function stages builds every program a program list names
   // (the bytes the GL backend's program list format holds) before the
   // frames that need them, and draws them where nobody sees in the setups
-  // the list names, for as long as loading can afford, so its driver
-  // compiles what it needs for them too; GetBuiltProgramCount counts the
+  // the list names, as far as `plan` says, so its driver compiles what it
+  // needs for them too; GetBuiltProgramCount counts the
   // programs generated so far, so the show can prove that no frame waited
   // for a compiler. A backend that generates none accepts any list and
   // counts 0.
-  virtual HRESULT BuildPrograms(std::span<const BYTE> list) = 0;
+  virtual HRESULT BuildPrograms(std::span<const BYTE> list, const WarmUpPlan& plan) = 0;
   virtual UINT GetBuiltProgramCount() = 0;
 
   // Our addition for fast-forwarding the show: while on, Clear, the draws

@@ -84,6 +84,11 @@ void PreferHeadlessDrivers() {
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
 }
 
+std::string VideoDriverName() {
+  const char* name = SDL_GetCurrentVideoDriver();
+  return name ? name : "";
+}
+
 void ShowWindow(HWND window, int /*command: every show is a normal show here*/) {
   if (FindLiveWindow(window)) SDL_ShowWindow(window);
 }

@@ -98,6 +98,9 @@ bool RegisterClassEx(const WNDCLASSEX& windowClass);
 // audio, unless the environment names drivers of its own. Takes effect for
 // the windows and sound made afterwards.
 void PreferHeadlessDrivers();
+// The SDL video driver the windows are made with ("x11", "offscreen", ...);
+// empty while SDL's video is not up.
+std::string VideoDriverName();
 
 // Brings up SDL's video (and the SIGINT/SIGTERM close request) on first use
 // and makes a window of the class that presents OpenGL; the procedure gets

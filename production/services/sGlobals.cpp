@@ -167,10 +167,10 @@ void FreeShaders() {
   FreePostShader(SinusShader);
 }
 
-void BuildShowPrograms(const std::string& ListFile) {
+void BuildShowPrograms(const std::string& ListFile, const WarmUpPlan& Plan) {
   std::ifstream file(ListFile, std::ios::binary);
   const std::vector<BYTE> list{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (!list.empty()) Device()->BuildPrograms(list);
+  if (!list.empty()) Device()->BuildPrograms(list, Plan);
 }
 
 void ApplyBlur(float Level) { ApplyPostShader(BlurShader, Level); }

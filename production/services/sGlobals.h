@@ -75,8 +75,9 @@ void ApplySinus(float Level);
 
 // Builds every program a program list (made by the build from the show
 // itself) names, so no frame of the show waits for a compiler. A missing
-// list leaves the programs to be built when first drawn.
-void BuildShowPrograms(const std::string& ListFile);
+// list leaves the programs to be built when first drawn. The device draws
+// the list's setups as `Plan` says.
+void BuildShowPrograms(const std::string& ListFile, const WarmUpPlan& Plan);
 
 // The rows past a pixel the blur reads at `Level`: its taps lie level + 0.5
 // rows away, and bilinear filtering reaches one row further.

@@ -29,6 +29,8 @@ constexpr float FieldOfView = D3DX_PI / 4;
 // Gives the sound output time to fill its buffer before the clock starts.
 constexpr uint32_t MusicSettleMs = 1000;
 
+WarmUpPlan LoadingWarmUp;
+
 void CloseArchive() {
   if (Resource) Resource->Close();
   TqorResource::FreeItem(ResourceItem);
@@ -50,7 +52,7 @@ void LoadFromArchive() {
   CreateRingScene();
   CreateTowerScene();
   LoadShaders();
-  BuildShowPrograms(ShowFilePath(ProgramListFile));
+  BuildShowPrograms(ShowFilePath(ProgramListFile), LoadingWarmUp);
 }
 
 void SetShowProjection() {
@@ -124,11 +126,32 @@ std::string RequireShowFile(const std::string& Name) {
   throw std::runtime_error("\"" + Name + "\" is missing. It is looked for in:" + places);
 }
 
-void CreateShowEngine(int32_t Width, int32_t Height, int32_t Refresh, bool FullScreenMode, bool WaitForSync) {
+namespace {
+void CreateEngine(HWND Window, int32_t Width, int32_t Height, int32_t Refresh, bool FullScreenMode, bool WaitForSync) {
   UseTimeline(ShowTimeline);
   const TTimelineRow& first = ShowTimeline[0];
-  Engine = std::make_unique<TqorEngine>(nullptr, Width, Height, Refresh, true, "Ferrolith", first.Update, first.Render,
+  Engine = std::make_unique<TqorEngine>(Window, Width, Height, Refresh, true, "Ferrolith", first.Update, first.Render,
                                         FullScreenMode, true, true, false, WaitForSync, true, 0, 0);
+}
+}  // namespace
+
+void CreateShowEngine(int32_t Width, int32_t Height, int32_t Refresh, bool FullScreenMode, bool WaitForSync) {
+  CreateEngine(nullptr, Width, Height, Refresh, FullScreenMode, WaitForSync);
+}
+
+void CreateShowEngineIn(HWND Window, int32_t Width, int32_t Height) {
+  CreateEngine(Window, Width, Height, 0, false, false);
+}
+
+void PlanLoadingWarmUp(const WarmUpPlan& Plan) { LoadingWarmUp = Plan; }
+
+void WarmUpShowSetups(const WarmUpPlan& Plan) {
+  Resource = std::make_unique<TqorResource>();
+  TScopeExit archive(CloseArchive);
+  Resource->Open(RequireShowFile(ArchiveFile));
+  LoadShaders();
+  TScopeExit shaders(FreeShaders);
+  BuildShowPrograms(ShowFilePath(ProgramListFile), Plan);
 }
 
 void PresentBlackFrame() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "d3d9_device.h"
 #include "qorBassPlayer.h"
 
 extern std::unique_ptr<TqorBassPlayer> MusicPlayer;
@@ -29,6 +30,18 @@ std::string RequireShowFile(const std::string& Name);
 // The engine with the timeline installed and its first pair, windowed or
 // full screen; test Engine->Ok.
 void CreateShowEngine(int32_t Width, int32_t Height, int32_t Refresh, bool FullScreenMode, bool WaitForSync);
+// The same engine in a window of the caller's, windowed and without
+// vertical sync; a window never shown keeps it out of sight.
+void CreateShowEngineIn(HWND Window, int32_t Width, int32_t Height);
+// How loading warms the driver up for the program list's setups from now
+// on (see WarmUpPlan); the default plan: alone, within loading's share of
+// time.
+void PlanLoadingWarmUp(const WarmUpPlan& Plan);
+// For a process that only warms the driver's disk cache up for the show:
+// the archive's pixel shaders, then every program of the program list
+// built and drawn in its setups as `Plan` says. Needs the engine; throws
+// as LoadAll does for a missing archive.
+void WarmUpShowSetups(const WarmUpPlan& Plan);
 // One black frame, so the window is black rather than whatever the screen
 // held until the first frame of the show.
 void PresentBlackFrame();

@@ -71,7 +71,7 @@ class GlDevice final : public D3D9DeviceBase {
   HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) override;
   // Programs whose pixel shader no longer exists are skipped, and so are
   // setups this driver cannot draw (gl_warm_up.cpp).
-  HRESULT BuildPrograms(std::span<const BYTE> list) override;
+  HRESULT BuildPrograms(std::span<const BYTE> list, const WarmUpPlan& plan) override;
   UINT GetBuiltProgramCount() override { return programs_.BuiltCount(); }
   void SetCountFragments(BOOL count) override { fragments_.SetOn(count != FALSE); }
   UINT64 GetFragmentCount() override { return fragments_.TakeWritten(); }

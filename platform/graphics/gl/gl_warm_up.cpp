@@ -10,6 +10,7 @@
 // the state cache, and the objects it makes are gone when it returns.
 #include "gl_device.h"
 
+#include <atomic>
 #include <bit>
 #include <chrono>
 #include <vector>
@@ -93,7 +94,7 @@ class WarmUpStandIns {
   bool drawn_ = false;
 };
 
-HRESULT GlDevice::BuildPrograms(std::span<const BYTE> bytes) {
+HRESULT GlDevice::BuildPrograms(std::span<const BYTE> bytes, const WarmUpPlan& plan) {
   const ProgramList list = ReadProgramList(bytes);
   struct Built {
     ProgramKey Key;
@@ -115,15 +116,31 @@ HRESULT GlDevice::BuildPrograms(std::span<const BYTE> bytes) {
     program.Name = programs_.Find(program.Key, shader.get()).Name;
   }
 
-  // In the order the show meets them, as long as loading can afford.
-  const auto deadline = std::chrono::steady_clock::now() + WarmUpBudget;
+  // In the order the show meets them, as long as loading can afford (or
+  // all of them), those another process took left to it.
+  const auto timeLeft = [&, deadline = std::chrono::steady_clock::now() + WarmUpBudget] {
+    return plan.EverySetup || std::chrono::steady_clock::now() < deadline;
+  };
+  std::atomic<uint32_t> alone{0};
+  std::atomic<uint32_t>& next = plan.NextSetup ? *plan.NextSetup : alone;
   WarmUpStandIns standIns(context_);
   glViewport(0, 0, GlTargets::StandInSize, GlTargets::StandInSize);
-  for (const ListedSetup& listed : list.Setups) {
-    if (std::chrono::steady_clock::now() >= deadline) break;
+  const auto warmUp = [&](const ListedSetup& listed) {
     if (const Built& program = built[listed.Program]; program.Name)
       WarmUp(program.Name, program.Key, listed.Setup, standIns);
+  };
+  std::vector<bool> drawnHere(list.Setups.size());
+  while (timeLeft()) {
+    const uint32_t taken = next.fetch_add(1);
+    if (taken >= list.Setups.size()) break;
+    warmUp(list.Setups[taken]);
+    drawnHere[taken] = true;
   }
+  // The code another process had compiled reaches this one's driver from
+  // the disk cache on the first draw of its setup, a millisecond or more
+  // each, which time left over spends here rather than in the first frames.
+  for (size_t i = 0; i < list.Setups.size() && !plan.EverySetup && timeLeft(); ++i)
+    if (!drawnHere[i]) warmUp(list.Setups[i]);
   // The next draw or clear binds its target and sets its viewport again.
   targets_.ReleaseStandIns();
   targetWidth_ = targetHeight_ = 0;
@@ -152,6 +169,10 @@ void GlDevice::WarmUp(GLuint program, const ProgramKey& key, const DrawSetup& se
   // The stand-in is drawn whole, whatever a draw of the show cut before.
   Cache().Scissor(std::nullopt);
   const auto stride = static_cast<GLsizei>(layout.Size);
+  // llvmpipe compiles a draw that fragments are counted for apart from one
+  // they are not: a device counting them warms up with them counted. The
+  // stand-ins' draws write none.
+  fragments_.BeforeDraw();
   if (standIns.FirstDraw())
     for (int i = 0; i < SettlingDraws; ++i)
       DrawArrays(primitive->Mode, standIns.Vertices(setup, stride, key.PointQuads != 0), 0, 0);

@@ -84,7 +84,7 @@ class RecordingDevice : public D3D9DeviceBase {
   BOOL ShowCursor(BOOL show) override;
   HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) override;
   // Nothing is generated here: every list is taken and nothing is built.
-  HRESULT BuildPrograms(std::span<const BYTE>) override { return D3D_OK; }
+  HRESULT BuildPrograms(std::span<const BYTE>, const WarmUpPlan&) override { return D3D_OK; }
   UINT GetBuiltProgramCount() override { return 0; }
   // Nothing is rasterised here: no fragment is ever counted.
   void SetCountFragments(BOOL) override {}

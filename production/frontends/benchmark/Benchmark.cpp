@@ -8,6 +8,7 @@
 #include <ctime>
 #include <map>
 
+#include "BackgroundWarmUp.h"
 #include "FrameDriver.h"
 #include "HeadlessShow.h"
 #include "ProcessMemory.h"
@@ -62,6 +63,8 @@ TSceneFrameStats SummariseFrameTimes(int32_t Scene, const std::vector<TFrameSamp
   stats.CpuMeanMs = cpuSum / static_cast<double>(n);
   stats.Fill = fillSum / static_cast<double>(n);
   stats.Shaded = shadedSum / static_cast<double>(n);
+  for (const TFrameSample& frame : Frames)
+    if (frame.WallMs > SlowFrameFactor * stats.MedianMs) stats.SlowFrames.push_back({frame.AtMs, frame.WallMs});
   return stats;
 }
 
@@ -77,6 +80,10 @@ std::string FormatBenchmarkText(const TBenchmarkReport& Report) {
     text += Printf("%5d  %6llu  %8.2f  %9.2f  %7.2f  %8.2f  %7.1f  %7.2f  %5.2f  %6.2f\n", s.Scene,
                    static_cast<unsigned long long>(s.Frames), s.MeanMs, s.MedianMs, s.P99Ms, s.WorstMs, s.Fps,
                    s.CpuMeanMs, s.Fill, s.Shaded);
+  for (const TSceneFrameStats& s : Report.Scenes)
+    for (const TSlowFrame& slow : s.SlowFrames)
+      text += Printf("slow frame: scene %d at %u ms took %.2f ms (median %.2f)\n", s.Scene, slow.AtMs, slow.WallMs,
+                     s.MedianMs);
   return text;
 }
 
@@ -95,9 +102,13 @@ std::string FormatBenchmarkJson(const TBenchmarkReport& Report) {
   for (size_t i = 0; i < Report.Scenes.size(); ++i) {
     const TSceneFrameStats& s = Report.Scenes[i];
     json += Printf("%s{\"scene\": %d, \"frames\": %llu, \"mean_ms\": %.3f, \"median_ms\": %.3f, \"p99_ms\": %.3f, "
-                   "\"worst_ms\": %.3f, \"fps\": %.1f, \"cpu_mean_ms\": %.3f, \"fill\": %.3f, \"shaded\": %.3f}",
+                   "\"worst_ms\": %.3f, \"fps\": %.1f, \"cpu_mean_ms\": %.3f, \"fill\": %.3f, \"shaded\": %.3f, "
+                   "\"slow_frames\": [",
                    i ? ", " : "", s.Scene, static_cast<unsigned long long>(s.Frames), s.MeanMs, s.MedianMs, s.P99Ms,
                    s.WorstMs, s.Fps, s.CpuMeanMs, s.Fill, s.Shaded);
+    for (size_t k = 0; k < s.SlowFrames.size(); ++k)
+      json += Printf("%s{\"at_ms\": %u, \"ms\": %.3f}", k ? ", " : "", s.SlowFrames[k].AtMs, s.SlowFrames[k].WallMs);
+    json += "]}";
   }
   return json + "]}\n";
 }
@@ -112,6 +123,8 @@ int RunBenchmark(const TShowOptions& Options) {
   {
     const Clock::time_point loadStart = Clock::now();
     THeadlessShow show(Options.Width, Options.Height);
+    // The show's own, whose frames the benchmark times.
+    const TBackgroundWarmUp warmUp(Options.Width, Options.Height, true);
     if (Options.Scene) {
       // One scene is the range of its entry on the timeline the show installed.
       const TTimelineRow& timing = TimelineRow(Options.Scene);
@@ -121,8 +134,16 @@ int RunBenchmark(const TShowOptions& Options) {
     // What the window, the GL context and the back buffer cost before
     // anything was loaded.
     report.WindowMemoryMb = static_cast<double>(ResidentKb()) / KbPerMb;
+    // Loading warms the driver up for the draws timed here, whose fragments
+    // are counted: llvmpipe compiles a counted draw apart from one that is
+    // not. What loading counts (its warm draws write nothing) is no frame's.
+    IDirect3DDevice9& loading = *Engine->D3D->Device;
+    loading.SetCountFragments(TRUE);
     show.Load();
     report.LoadMs = MsSince(loadStart);
+    loading.SetCountFragments(FALSE);
+    loading.GetFragmentCount();
+    loading.GetShadedFragmentCount();
     const UINT programsBuiltByLoading = Engine->D3D->Device->GetBuiltProgramCount();
     TFrameDriver driver(BenchmarkFps);
     driver.FollowGrid();
@@ -142,11 +163,12 @@ int RunBenchmark(const TShowOptions& Options) {
     std::vector<std::pair<int32_t, TFrameSample>> timed;
     device.SetCountFragments(TRUE);
     while (!to || driver.NextFrameTime() < *to) {
+      const uint32_t at = driver.NextFrameTime();
       const Clock::time_point frameStart = Clock::now();
       const double cpuStart = ProcessCpuMs();
       if (!driver.Step()) break;
       // The hand-over frame counts for the scene that ends in it.
-      timed.push_back({CurrentScene, {MsSince(frameStart), ProcessCpuMs() - cpuStart}});
+      timed.push_back({CurrentScene, {MsSince(frameStart), ProcessCpuMs() - cpuStart, 0, 0, at}});
       if (timed.size() > 1) takeFill(timed[timed.size() - 2].second);
     }
     device.SetCountFragments(FALSE);

@@ -16,6 +16,16 @@ struct TFrameSample {
   double CpuMs = 0;   // CPU time of every thread of the process during it (the rasteriser's too)
   double Fill = 0;    // fragments it wrote, in back buffers' worth of pixels
   double Shaded = 0;  // fragments the rasteriser shaded, in the same unit
+  uint32_t AtMs = 0;  // the demo time it showed
+};
+
+// A frame that took over SlowFrameFactor times its scene's median: a
+// hitch a viewer sees.
+constexpr double SlowFrameFactor = 3;
+struct TSlowFrame {
+  uint32_t AtMs = 0;
+  double WallMs = 0;
+  bool operator==(const TSlowFrame&) const = default;
 };
 
 struct TSceneFrameStats {
@@ -29,6 +39,7 @@ struct TSceneFrameStats {
   // (overdraw, render targets included) over the back buffer's pixels; and
   // those it shaded, written or not (0 where the GL cannot count them).
   double Fill = 0, Shaded = 0;
+  std::vector<TSlowFrame> SlowFrames;  // in the order they were drawn
 };
 
 // Statistics of one scene's frames; P99 by nearest rank.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "BackgroundWarmUp.h"
 #include "Demo.h"
 #include "DesktopDialogs.h"
 #include "PngFile.h"
@@ -203,6 +204,7 @@ int RunDemo(const TShowOptions& Options) {
     CreateShowEngine(ScreenWidth, ScreenHeight, RefreshRate, FullScreen, VSync);
     Engine->ShowFps = ParamExists("SHOWFPS");
     if (Engine->Ok) {
+      const TBackgroundWarmUp warmUp(ScreenWidth, ScreenHeight, false);
       PresentBlackFrame();
       LoadShow(TMusicMode::Play);
       RunLiveShow(Options);
