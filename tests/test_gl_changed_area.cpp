@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "d3d9_formats.h"
 #include "gl_changed_area.h"
 
 namespace {
@@ -31,6 +32,25 @@ TEST(ChangedArea, NonTransparentTexelsAreBoxedTightly) {
   const std::vector<BYTE> words = {0x00, 0x00, 0xFF, 0x7F, 0x00, 0x80, 0x00, 0x00};  // 4 x 1
   EXPECT_EQ(NonTransparentTexels(D3DFMT_A1R5G5B5, words, 4, 1), (TexelBox{2, 0, 3, 1}));
   EXPECT_EQ(NonTransparentTexels(D3DFMT_A4R4G4B4, words, 4, 1), (TexelBox{1, 0, 3, 1}));
+}
+
+// Opaque means every alpha bit set, in the same words the box reads.
+TEST(ChangedArea, OpaqueLevelsHaveEveryAlphaBitSet) {
+  struct Case {
+    D3DFORMAT format;
+    std::vector<BYTE> texels;
+    bool opaque;
+  };
+  const Case cases[] = {
+      {D3DFMT_A8R8G8B8, {0, 0, 0, 0xFF, 9, 9, 9, 0xFF}, true},
+      {D3DFMT_A8R8G8B8, {0, 0, 0, 0xFF, 9, 9, 9, 0xFE}, false},
+      {D3DFMT_A1R5G5B5, {0x00, 0x80, 0xFF, 0xFF}, true},
+      {D3DFMT_A1R5G5B5, {0x00, 0x80, 0xFF, 0x7F}, false},
+      {D3DFMT_A4R4G4B4, {0x00, 0xF0, 0x00, 0xF0}, true},
+      {D3DFMT_A4R4G4B4, {0x00, 0xF0, 0xFF, 0xEF}, false},
+      {D3DFMT_X8R8G8B8, {0, 0, 0, 0}, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(AllTexelsOpaque(c.format, c.texels), c.opaque) << c.format;
 }
 
 TEST(ChangedArea, ReachOfTexelsCoversTheFilterAndTheAddressModes) {

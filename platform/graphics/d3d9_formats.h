@@ -39,25 +39,32 @@ constexpr DWORD PackTexel(D3DFORMAT format, D3DCOLOR argb) {
   }
 }
 
-constexpr bool HasAlphaChannel(D3DFORMAT format) {
-  return format == D3DFMT_A8R8G8B8 || format == D3DFMT_A1R5G5B5 || format == D3DFMT_A4R4G4B4;
+// The alpha bits of a texel word of `format`; 0 for a format without alpha.
+constexpr DWORD AlphaMask(D3DFORMAT format) {
+  switch (format) {
+    case D3DFMT_A8R8G8B8: return 0xFF000000u;
+    case D3DFMT_A1R5G5B5: return 0x8000u;
+    case D3DFMT_A4R4G4B4: return 0xF000u;
+    default: return 0;
+  }
 }
 
-// Whether every texel of a level holds full alpha, read from the words as
-// Direct3D lays them out.
+constexpr bool HasAlphaChannel(D3DFORMAT format) { return AlphaMask(format) != 0; }
+
+// The word of the texel at `texel`, `bytes` long, as Direct3D lays it out
+// (little-endian).
+inline DWORD TexelWord(const BYTE* texel, UINT bytes) {
+  DWORD word = 0;
+  for (UINT i = 0; i < bytes; ++i) word |= DWORD{texel[i]} << (8 * i);
+  return word;
+}
+
+// Whether every texel of a level holds full alpha.
 inline bool AllTexelsOpaque(D3DFORMAT format, std::span<const BYTE> texels) {
-  const auto every16 = [texels](uint16_t mask) {
-    for (size_t i = 0; i + 1 < texels.size(); i += 2)
-      if ((static_cast<uint16_t>(texels[i] | texels[i + 1] << 8) & mask) != mask) return false;
-    return true;
-  };
-  switch (format) {
-    case D3DFMT_A8R8G8B8:
-      for (size_t i = 3; i < texels.size(); i += 4)
-        if (texels[i] != 0xFF) return false;
-      return true;
-    case D3DFMT_A1R5G5B5: return every16(0x8000);
-    case D3DFMT_A4R4G4B4: return every16(0xF000);
-    default: return true;
-  }
+  const DWORD mask = AlphaMask(format);
+  const UINT bytes = TexelBytes(format);
+  if (mask == 0) return true;
+  for (size_t i = 0; i + bytes <= texels.size(); i += bytes)
+    if ((TexelWord(texels.data() + i, bytes) & mask) != mask) return false;
+  return true;
 }

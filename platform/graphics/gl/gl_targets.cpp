@@ -60,16 +60,9 @@ HRESULT GlTargets::Allocate(const D3DPRESENT_PARAMETERS& params, const GlDepthFo
   // Depth moves between the window and the renderbuffer by blits, which
   // want the window's exact format on both sides.
   const GlDepthFormat* store = depth && windowCanHoldBackBuffer_ ? FindDepthFormat(D3DFMT_D24S8) : depth;
-  glGenFramebuffers(1, &backFramebuffer_);
-  Cache().BindFramebuffer(backFramebuffer_);
-  glGenRenderbuffers(1, &backColour_);
-  Cache().BindRenderbuffer(backColour_);
-  glRenderbufferStorage(GL_RENDERBUFFER, BackBufferStore(params.BackBufferFormat), width, height);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backColour_);
+  MakeBackStore(params.BackBufferFormat, width, height, backFramebuffer_, backColour_);
   if (depth) {
-    glGenRenderbuffers(1, &depthBuffer_);
-    Cache().BindRenderbuffer(depthBuffer_);
-    glRenderbufferStorage(GL_RENDERBUFFER, store->InternalFormat, width, height);
+    depthBuffer_ = MakeRenderbuffer(store->InternalFormat, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, store->Attachment, GL_RENDERBUFFER, depthBuffer_);
     depthStore_ = store->InternalFormat;
     depthAttachment_ = store->Attachment;
@@ -316,6 +309,21 @@ void GlTargets::ReadBack(std::vector<D3DCOLOR>& pixels) {
                        pixels.begin() + static_cast<ptrdiff_t>((bottom - 1) * w));
 }
 
+GLuint GlTargets::MakeRenderbuffer(GLenum internalFormat, GLsizei width, GLsizei height) {
+  GLuint name = 0;
+  glGenRenderbuffers(1, &name);
+  Cache().BindRenderbuffer(name);
+  glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, width, height);
+  return name;
+}
+
+void GlTargets::MakeBackStore(D3DFORMAT format, GLsizei width, GLsizei height, GLuint& framebuffer, GLuint& colour) {
+  glGenFramebuffers(1, &framebuffer);
+  Cache().BindFramebuffer(framebuffer);
+  colour = MakeRenderbuffer(BackBufferStore(format), width, height);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+}
+
 bool GlTargets::WindowContentIsThrownAway() const {
   const bool showsLastPicture = presented_ && context_->WindowFormat().DrawBuffer == GL_FRONT;
   return windowNeedsClear_ && depthHome_ != DepthStore::Window && !showsLastPicture;
@@ -334,11 +342,7 @@ bool GlTargets::BindStandIn(bool backBuffer, D3DFORMAT format, bool depth) {
   }
   // A back buffer of its own always has the depth buffer the device has.
   depth = depthBuffer_ && (depth || backBuffer);
-  if (depth && !standInDepth_) {
-    glGenRenderbuffers(1, &standInDepth_);
-    Cache().BindRenderbuffer(standInDepth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, depthStore_, StandInSize, StandInSize);
-  }
+  if (depth && !standInDepth_) standInDepth_ = MakeRenderbuffer(depthStore_, StandInSize, StandInSize);
   StandIn* standIn = StandInFor(backBuffer, backBuffer ? backBufferFormat_ : format);
   if (!standIn) return false;
   if (standIn->Texture)
@@ -356,12 +360,7 @@ GlTargets::StandIn* GlTargets::StandInFor(bool backBuffer, D3DFORMAT format) {
     if (made.BackBuffer == backBuffer && made.Format == format) return &made;
   StandIn made{backBuffer, format, nullptr, 0, 0};
   if (backBuffer) {
-    glGenFramebuffers(1, &made.Framebuffer);
-    Cache().BindFramebuffer(made.Framebuffer);
-    glGenRenderbuffers(1, &made.Colour);
-    Cache().BindRenderbuffer(made.Colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, BackBufferStore(format), StandInSize, StandInSize);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, made.Colour);
+    MakeBackStore(format, StandInSize, StandInSize, made.Framebuffer, made.Colour);
     if (standInDepth_) glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthAttachment_, GL_RENDERBUFFER, standInDepth_);
   } else if (FAILED(GlTexture::Create(context_, StandInSize, StandInSize, 1, D3DUSAGE_RENDERTARGET, format,
                                       made.Texture))) {

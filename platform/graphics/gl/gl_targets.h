@@ -98,6 +98,11 @@ class GlTargets {
   void UseClipOrigin(GLenum origin);
   void ClearWindow();
   void WaitForFrameBefore();
+  // A renderbuffer of this internal format and size, left bound.
+  GLuint MakeRenderbuffer(GLenum internalFormat, GLsizei width, GLsizei height);
+  // A framebuffer, left bound, whose colour is a renderbuffer holding a
+  // back buffer of `format`.
+  void MakeBackStore(D3DFORMAT format, GLsizei width, GLsizei height, GLuint& framebuffer, GLuint& colour);
   // The window's content is undefined until cleared, no Direct3D depth
   // lives in its planes and it is not the picture last presented.
   bool WindowContentIsThrownAway() const;

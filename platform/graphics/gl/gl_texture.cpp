@@ -38,28 +38,19 @@ GLenum MinFilter(DWORD minFilter, DWORD mipFilter) {
   }
 }
 
-// Alpha above 0, read from the texel as Direct3D lays it out.
-bool TexelShows(D3DFORMAT format, const BYTE* texel) {
-  switch (format) {
-    case D3DFMT_A8R8G8B8: return texel[3] != 0;
-    case D3DFMT_A1R5G5B5: return (texel[1] & 0x80) != 0;
-    case D3DFMT_A4R4G4B4: return (texel[1] & 0xF0) != 0;
-    default: return true;
-  }
-}
-
 }  // namespace
 
 TexelBox NonTransparentTexels(D3DFORMAT format, std::span<const BYTE> texels, UINT width, UINT height) {
   const auto w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
-  if (!HasAlphaChannel(format)) return {0, 0, w, h};
+  const DWORD alpha = AlphaMask(format);
+  if (alpha == 0) return {0, 0, w, h};
   const UINT texelBytes = TexelBytes(format);
   if (texels.size() < size_t{width} * height * texelBytes) return {0, 0, w, h};
   TexelBox box{w, h, 0, 0};
   const BYTE* texel = texels.data();
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x, texel += texelBytes)
-      if (TexelShows(format, texel)) {
+      if (TexelWord(texel, texelBytes) & alpha) {
         box.Left = std::min(box.Left, x);
         box.Top = std::min(box.Top, y);
         box.Right = std::max(box.Right, x + 1);

@@ -137,14 +137,14 @@ int RunBenchmark(const TShowOptions& Options) {
     // Loading warms the driver up for the draws timed here, whose fragments
     // are counted: llvmpipe compiles a counted draw apart from one that is
     // not. What loading counts (its warm draws write nothing) is no frame's.
-    IDirect3DDevice9& loading = *Engine->D3D->Device;
-    loading.SetCountFragments(TRUE);
+    IDirect3DDevice9& device = *Engine->D3D->Device;
+    device.SetCountFragments(TRUE);
     show.Load();
     report.LoadMs = MsSince(loadStart);
-    loading.SetCountFragments(FALSE);
-    loading.GetFragmentCount();
-    loading.GetShadedFragmentCount();
-    const UINT programsBuiltByLoading = Engine->D3D->Device->GetBuiltProgramCount();
+    device.SetCountFragments(FALSE);
+    device.GetFragmentCount();
+    device.GetShadedFragmentCount();
+    const UINT programsBuiltByLoading = device.GetBuiltProgramCount();
     TFrameDriver driver(BenchmarkFps);
     driver.FollowGrid();
     if (from > 0 && !PlayFastForward(driver, from)) {
@@ -152,7 +152,6 @@ int RunBenchmark(const TShowOptions& Options) {
       return 1;
     }
     report.FastForward = driver.LastFastForward();
-    IDirect3DDevice9& device = *Engine->D3D->Device;
     const double pixels = static_cast<double>(Options.Width) * Options.Height;
     const auto takeFill = [&device, pixels](TFrameSample& sample) {
       sample.Fill = static_cast<double>(device.GetFragmentCount()) / pixels;
@@ -175,7 +174,7 @@ int RunBenchmark(const TShowOptions& Options) {
     if (!timed.empty()) takeFill(timed.back().second);
     report.Frames = timed.size();
     for (const auto& [scene, sample] : timed) frames[scene].push_back(sample);
-    report.ProgramsBuiltAfterLoading = Engine->D3D->Device->GetBuiltProgramCount() - programsBuiltByLoading;
+    report.ProgramsBuiltAfterLoading = device.GetBuiltProgramCount() - programsBuiltByLoading;
     report.PeakMemoryMb = static_cast<double>(PeakResidentKb()) / KbPerMb;
   }
   for (const auto& [scene, samples] : frames)
