@@ -146,3 +146,5 @@ void SetCursor(HCURSOR cursor) { SetCanvasCursor(TheCanvas.Selector, cursor ? cu
 int DesktopBitsPerPixel(HWND window) { return FindLiveWindow(window) ? 32 : 0; }
 
 void MessageBox(HWND, const std::string& text, const std::string& caption) { ShowPageMessage(caption, text); }
+
+void ShowNotice(const std::string& text) { ShowPageNotice(text); }
