@@ -261,14 +261,9 @@ uint64_t AudioSystem::BytesPerSecond(ChannelHandle handle) {
 }
 
 uint64_t AudioSystem::Length(ChannelHandle handle) {
-  if (!Initialised()) return 0;
-  auto found = output_->Channels.find(handle);
-  if (found == output_->Channels.end()) {
-    Fail(AudioError::UnknownHandle);
-    return 0;
-  }
-  Succeed();
-  return found->second.Frames * 2u * static_cast<uint64_t>(found->second.Channels);
+  if (BytesPerSecond(handle) == 0) return 0;  // no such channel, and LastError says so
+  const auto& format = output_->Channels.at(handle);
+  return format.Frames * 2u * static_cast<uint64_t>(format.Channels);
 }
 
 bool AudioSystem::SetVolume(int percent) {
