@@ -50,7 +50,7 @@ void ResetSharedState();
 
 // Fills Texture from the archive item Key. A missing item leaves the slot
 // as it is; an image that does not decode empties it and records the
-// failure on the device wrapper.
+// failure on the device wrapper. Either is reported (sLoadReport).
 void LoadTexture(std::string_view Key, TTextureSlot& Texture, DWORD Sampler);
 void ReleaseTexture(TTextureSlot& Texture);
 // Fills Mesh from the packed mesh of archive item Item, scaled evenly; the

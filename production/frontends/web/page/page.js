@@ -161,13 +161,14 @@ function run(selected, [fullScreen, vSync, postProcess]) {
 
 // The show's own full-screen button: a browser grants full screen only in
 // a click. The keys go back to the canvas, whose Escape ends the show.
-$("notice-close").addEventListener("click", () => {
-  $("notice").hidden = true;
+$("fullscreen").addEventListener("click", () => {
+  $("canvas").requestFullscreen().catch((error) => console.warn("no full screen: " + error));
   $("canvas").focus();
 });
 
-$("fullscreen").addEventListener("click", () => {
-  $("canvas").requestFullscreen().catch((error) => console.warn("no full screen: " + error));
+// The notice goes once read; the show never needed it.
+$("notice-close").addEventListener("click", () => {
+  $("notice").hidden = true;
   $("canvas").focus();
 });
 
