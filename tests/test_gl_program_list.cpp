@@ -80,6 +80,38 @@ TEST(ProgramList, WhatNoProgramOfThisBuildCouldDrawIsLeftOut) {
   EXPECT_EQ(ReadProgramList(WriteProgramList(list)), expected);
 }
 
+// Loading reports a list that is not whole; one whose programs this build
+// cannot draw is still whole.
+TEST(ProgramList, ReadingTellsWhetherTheBytesWereOneWholeList) {
+  const std::vector<uint8_t> bytes = WriteProgramList(TwoProgramsInThreeSetups());
+  ProgramList strange = TwoProgramsInThreeSetups();
+  strange.Programs[0].Key.PointLights = MaxGlLights + 1;
+  ProgramList namesNoProgram = TwoProgramsInThreeSetups();
+  namesNoProgram.Setups.push_back({2, namesNoProgram.Setups[0].Setup});
+  std::vector<uint8_t> wrongMagic = bytes, trailing = bytes;
+  wrongMagic[0] = 'X';
+  trailing.push_back(0);
+  const struct {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+    bool Whole;
+  } cases[] = {
+      {"as written", bytes, true},
+      {"programs this build cannot draw", WriteProgramList(strange), true},
+      {"no list at all", {}, false},
+      {"a wrong magic", wrongMagic, false},
+      {"cut inside its last setup", {bytes.begin(), bytes.end() - 5}, false},
+      {"cut inside its programs", {bytes.begin(), bytes.begin() + 20}, false},
+      {"a byte after its last setup", trailing, false},
+      {"a setup naming a program it does not have", WriteProgramList(namesNoProgram), false},
+  };
+  for (const auto& c : cases) {
+    bool whole = !c.Whole;
+    ReadProgramList(c.Bytes, &whole);
+    EXPECT_EQ(whole, c.Whole) << c.What;
+  }
+}
+
 // What the device translates into GL pipeline state comes from the render
 // states a setup keeps: no other render state changes it.
 TEST(ProgramList, ASetupKeepsEveryRenderStateThePipelineStateComesFrom) {

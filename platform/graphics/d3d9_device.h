@@ -156,8 +156,10 @@ class IDirect3DDevice9 {
   // the list names, as far as `plan` says, so its driver compiles what it
   // needs for them too; GetBuiltProgramCount counts the
   // programs generated so far, so the show can prove that no frame waited
-  // for a compiler. A backend that generates none accepts any list and
-  // counts 0.
+  // for a compiler. D3DERR_INVALIDCALL when the bytes are not one whole
+  // list (damaged, cut short, or of another build); what of them is whole
+  // is built all the same. A backend that generates none accepts any list
+  // and counts 0.
   virtual HRESULT BuildPrograms(std::span<const BYTE> list, const WarmUpPlan& plan) = 0;
   virtual UINT GetBuiltProgramCount() = 0;
 

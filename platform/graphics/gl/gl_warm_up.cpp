@@ -95,7 +95,8 @@ class WarmUpStandIns {
 };
 
 HRESULT GlDevice::BuildPrograms(std::span<const BYTE> bytes, const WarmUpPlan& plan) {
-  const ProgramList list = ReadProgramList(bytes);
+  bool whole = false;
+  const ProgramList list = ReadProgramList(bytes, &whole);
   struct Built {
     ProgramKey Key;
     GLuint Name = 0;  // 0: not built
@@ -144,7 +145,7 @@ HRESULT GlDevice::BuildPrograms(std::span<const BYTE> bytes, const WarmUpPlan& p
   // The next draw or clear binds its target and sets its viewport again.
   targets_.ReleaseStandIns();
   targetWidth_ = targetHeight_ = 0;
-  return D3D_OK;
+  return whole ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
 void GlDevice::WarmUp(GLuint program, const ProgramKey& key, const DrawSetup& setup, WarmUpStandIns& standIns) {

@@ -94,8 +94,7 @@ void DrawPoint(const TLaunchArea& area, float& x, float& z) {
 
 std::unique_ptr<TqorV3D> LoadFlyingMesh(const TMeshRow& row) {
   auto mesh = std::make_unique<TqorV3D>(Engine->D3D.get());
-  if (Resource && Resource->ReadByName(row.Item, ResourceItem))
-    mesh->LoadFromData(std::as_bytes(ResourceItem.Bytes()), false, row.Scale, row.Scale, row.Scale);
+  LoadArchiveMesh(*mesh, row.Item, row.Scale);
   mesh->CullMode = D3DCULL_CCW;
   mesh->TexCoordMode = 2;
   mesh->SecondTexture = SharedTexture(row.EnvMap);

@@ -128,8 +128,7 @@ std::unique_ptr<TzepObject> NewShape(TqorD3D* d3d, const ShapeSpec& layout, cons
 
 void BuildBogancs(TqorD3D* d3d) {
   BogancsMesh = std::make_unique<TqorV3D>(d3d);
-  if (Resource && Resource->ReadByName(BogancsItem, ResourceItem))
-    BogancsMesh->LoadFromData(std::as_bytes(ResourceItem.Bytes()), false, BogancsSize, BogancsSize, BogancsSize);
+  LoadArchiveMesh(*BogancsMesh, BogancsItem, BogancsSize);
   BogancsMesh->TexCoordMode = BogancsTexCoordMode;
   BogancsMesh->Textured = false;
   BogancsMesh->UseMaterial = false;
