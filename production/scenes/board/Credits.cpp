@@ -3,10 +3,10 @@
 // the left in step 3, the second from the right in step 5; the name of a
 // pair follows its role 814 ms later, each fading in over 0.8 s and out
 // over 1.8 s, once.
-#include "BoardParts.h"
 #include "BoardScenes.h"
 #include "qorEngine.h"
 #include "sGlobals.h"
+#include "sShapes.h"
 
 std::array<std::unique_ptr<TzepObject>, CreditCount> CreditPlanes;
 std::array<uint32_t, CreditCount> CreditPhaseStart{};
@@ -105,10 +105,10 @@ void CreateCreditPlanes() {
   for (size_t k = 0; k < CreditRows.size(); ++k) {
     const TCreditRow& row = CreditRows[k];
     // Upright, facing the camera down the -z axis.
-    CreditPlanes[k].reset(MakePart({.Shape = Plane(row.Width, 1, 1, 1),
-                                    .Texture = row.Texture,
-                                    .AlphaBlend = true,
-                                    .Diffuse = TRgba{1, 1, 1, 0},
-                                    .Position = row.Position}));
+    CreditPlanes[k] = MakePart(Engine->D3D.get(), {.Shape = Plane(row.Width, 1, 1, 1),
+                                                   .Texture = row.Texture,
+                                                   .AlphaBlend = true,
+                                                   .Diffuse = TRgba{1, 1, 1, 0},
+                                                   .Position = row.Position});
   }
 }
