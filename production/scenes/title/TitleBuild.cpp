@@ -51,30 +51,24 @@ constexpr TPartRow TitleMembers[] = {
 };
 
 // ---- rain: water reflects the drop picture ----
-constexpr float WaterAlpha = 0.2f;
-constexpr TPartRow Water(TPartShape shape, uint8_t anchor, float alpha) {
-  return {.Shape = shape, .Anchor = anchor, .Cull = D3DCULL_CCW, .EnvMap = "DropEnv", .Diffuse = TRgba{1, 1, 1, alpha}};
+constexpr TPartRow Water(TPartRow row) {
+  row.Cull = D3DCULL_CCW;
+  row.EnvMap = "DropEnv";
+  return row;
 }
+constexpr TRgba WaterColour{1, 1, 1, 0.2f};
 // Three quarters of a turn about x: the drop hangs up from its tip, the
 // splash bulges towards the viewer.
 constexpr float PointDown = 270.0f;
-constexpr TPartRow DropRow = [] {
-  TPartRow drop = Water(Sphere(8, 15, 0.02f, 0.02f, 0.4f), 9, WaterAlpha);  // 0.8 long, from its tip
-  drop.PitchDegrees = PointDown;
-  return drop;
-}();
-constexpr TPartRow SplashRow = [] {
-  TPartRow splash = Water(SplashShape, 0, WaterAlpha);
-  splash.PitchDegrees = PointDown;
-  return splash;
-}();
+constexpr TPartRow DropRow = Water({.Shape = Sphere(8, 15, 0.02f, 0.02f, 0.4f),  // 0.8 long, from its tip
+                                    .Anchor = 9,
+                                    .Diffuse = WaterColour,
+                                    .PitchDegrees = PointDown});
+constexpr TPartRow SplashRow = Water({.Shape = SplashShape, .Diffuse = WaterColour, .PitchDegrees = PointDown});
 // Half a turn about y: the half tube bulges towards the viewer. Its alpha
 // is set for every piece drawn.
-constexpr TPartRow RunStreakRow = [] {
-  TPartRow streak = Water(HalfOf(Cylinder(14, 0.2f, 0.054f, 0.036f, 1)), 0, 0);
-  streak.YawDegrees = 180.0f;
-  return streak;
-}();
+constexpr TPartRow RunStreakRow = Water(
+    {.Shape = HalfOf(Cylinder(14, 0.2f, 0.054f, 0.036f, 1)), .Diffuse = TRgba{1, 1, 1, 0}, .YawDegrees = 180.0f});
 
 // ---- sparkles ----
 constexpr int32_t SparkleCount = 100;
