@@ -31,7 +31,7 @@ constexpr std::array<TCreditRow, CreditCount> CreditRows{{
 constexpr std::array<uint32_t, CreditCount> CreditDelay{0, 814, 0, 814};  // ms after the step begins
 constexpr float GlideMsPerUnit = 700;
 constexpr float LeftEntryX = -8, RightEntryX = 7.5f;
-constexpr float FadeInMs = 800, FadeOutMs = 1800;
+constexpr TFadeLengths CreditFade{.InMs = 800, .OutMs = 1800};
 constexpr D3DXVECTOR3 CreditCamera{0, 0, -10};
 
 // Credits 1 and 2 in step 3, 3 and 4 in step 5; the first index of the pair.
@@ -48,25 +48,6 @@ void Glide(size_t k, uint32_t now) {
   plane.Position.x = k == 0 ? travelled + LeftEntryX : RightEntryX - travelled;
 }
 
-void Fade(size_t k, uint32_t now) {
-  float& alpha = CreditPlanes[k]->Material.Diffuse.a;
-  const auto phase = static_cast<float>(now - CreditPhaseStart[k]);
-  if (CreditState[k] == CreditFade::FadingIn) {
-    alpha = phase / FadeInMs;
-    if (alpha > 1) {
-      alpha = 1;
-      CreditPhaseStart[k] = now;
-      CreditState[k] = CreditFade::FadingOut;
-    }
-  } else if (CreditState[k] == CreditFade::FadingOut) {
-    alpha = 1 - phase / FadeOutMs;
-    if (alpha <= 0) {
-      alpha = 0;
-      CreditState[k] = CreditFade::Idle;
-    }
-  }
-}
-
 }  // namespace
 
 void UpdateCredits() {
@@ -75,10 +56,10 @@ void UpdateCredits() {
   for (size_t k = PairStart(); k < PairStart() + 2; ++k) {
     if (CreditPhaseStart[k] == 0 && now - StepStartTime >= CreditDelay[k]) {
       CreditMoveStart[k] = CreditPhaseStart[k] = StepStartTime + CreditDelay[k];
-      CreditState[k] = CreditFade::FadingIn;
+      CreditState[k] = FadeState::FadingIn;
     }
-    if (CreditState[k] > CreditFade::Idle) Glide(k, now);
-    Fade(k, now);
+    if (CreditState[k] > FadeState::Idle) Glide(k, now);
+    StepFade(CreditState[k], CreditPhaseStart[k], CreditPlanes[k]->Material.Diffuse.a, now, CreditFade);
   }
 }
 

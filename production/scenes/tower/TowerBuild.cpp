@@ -209,7 +209,7 @@ void BuildCards(TqorD3D* d3d) {
   }
   CardFadeTime = {};
   CardState = {};
-  CardState[0] = CardPhase::FadingIn;
+  CardState[0] = FadeState::FadingIn;
 }
 
 void BuildEchoPlane(TqorD3D* d3d) {
