@@ -15,17 +15,19 @@ std::array<int32_t, CreditCount> CreditState{};
 
 namespace {
 
-struct TCreditRow {
-  const char* Texture;
-  float Width;
-  D3DXVECTOR3 Position;
-};
-
-constexpr std::array<TCreditRow, CreditCount> CreditRows{{
-    {"Code", 2.5f, {0, 2.5f, 4}},
-    {"Tolvan", 2.5f, {0, 1.4f, 4}},
-    {"Music", 2.75f, {0, -1.4f, 4}},
-    {"Nimbrel", 3.25f, {0, -2.5f, 4}},
+// Upright, facing the camera down the -z axis, faded out until its turn.
+constexpr TPartRow Credit(const char* texture, float width, D3DXVECTOR3 position) {
+  return {.Shape = Plane(width, 1, 1, 1),
+          .Texture = texture,
+          .AlphaBlend = true,
+          .Diffuse = TRgba{1, 1, 1, 0},
+          .Position = position};
+}
+constexpr std::array<TPartRow, CreditCount> CreditRows{{
+    Credit("Code", 2.5f, {0, 2.5f, 4}),
+    Credit("Tolvan", 2.5f, {0, 1.4f, 4}),
+    Credit("Music", 2.75f, {0, -1.4f, 4}),
+    Credit("Nimbrel", 3.25f, {0, -2.5f, 4}),
 }};
 
 constexpr std::array<uint32_t, CreditCount> CreditDelay{0, 814, 0, 814};  // ms after the step begins
@@ -83,13 +85,5 @@ void CreateCreditPlanes() {
   CreditMoveStart = {};
   CreditState = {};
   LidCloseTime = 0;
-  for (size_t k = 0; k < CreditRows.size(); ++k) {
-    const TCreditRow& row = CreditRows[k];
-    // Upright, facing the camera down the -z axis.
-    CreditPlanes[k] = MakePart(Engine->D3D.get(), {.Shape = Plane(row.Width, 1, 1, 1),
-                                                   .Texture = row.Texture,
-                                                   .AlphaBlend = true,
-                                                   .Diffuse = TRgba{1, 1, 1, 0},
-                                                   .Position = row.Position});
-  }
+  for (size_t k = 0; k < CreditRows.size(); ++k) CreditPlanes[k] = MakePart(Engine->D3D.get(), CreditRows[k]);
 }

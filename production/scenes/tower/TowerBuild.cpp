@@ -102,15 +102,19 @@ constexpr TRgba BluePanel{0.5f, 0.5f, 1.0f, PanelAlpha};
 constexpr TRgba YellowPanel{1.0f, 1.0f, 0.5f, PanelAlpha};
 constexpr float PanelRaisedY = 2.3f;  // where panels 2..4 wait for their first drop
 
-// ---- the text cards ----
-struct CardRow {
-  float Width;
-  const char* Texture;
-};
-constexpr CardRow CardRows[] = {{2.0f, "You"}, {2.0f, "Are"}, {6.5f, "NotSupported"}, {6.5f, "ByComputers"}};
+// ---- the text cards: card i (from 1) at y = 1.8 - 0.7 i, faded out ----
 constexpr float CardHeight = 0.5f;
-constexpr float CardTopY = 1.8f, CardSpacing = 0.7f;  // card i at 1.8 - 0.7 i
+constexpr float CardTopY = 1.8f, CardSpacing = 0.7f;
 constexpr float CardZ = 4.0f;
+constexpr TPartRow Card(int i, float width, const char* texture) {
+  return {.Shape = Plane(width, CardHeight, 1, 1),
+          .Texture = texture,
+          .AlphaBlend = true,
+          .Diffuse = TRgba{1, 1, 1, 0},
+          .Position = {0, CardTopY - CardSpacing * static_cast<float>(i), CardZ}};
+}
+constexpr TPartRow CardRows[] = {Card(1, 2.0f, "You"), Card(2, 2.0f, "Are"), Card(3, 6.5f, "NotSupported"),
+                                 Card(4, 6.5f, "ByComputers")};
 
 constexpr float EchoPlaneWidth = 4.0f;
 
@@ -199,14 +203,7 @@ void BuildPanels(TqorD3D* d3d) {
 }
 
 void BuildCards(TqorD3D* d3d) {
-  for (int i = 1; i <= 4; ++i) {
-    const CardRow& row = CardRows[i - 1];
-    Cards[i - 1] = MakePart(d3d, {.Shape = Flat(row.Width, CardHeight),
-                                  .Texture = row.Texture,
-                                  .AlphaBlend = true,
-                                  .Diffuse = TRgba{1, 1, 1, 0},
-                                  .Position = {0, CardTopY - CardSpacing * static_cast<float>(i), CardZ}});
-  }
+  for (size_t i = 0; i < Cards.size(); ++i) Cards[i] = MakePart(d3d, CardRows[i]);
   CardFadeTime = {};
   CardState = {};
   CardState[0] = FadeState::FadingIn;
