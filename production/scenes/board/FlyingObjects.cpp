@@ -7,11 +7,11 @@
 #include <span>
 
 #include "BoardModel.h"
-#include "BoardParts.h"
 #include "MachineRoom.h"
 #include "qorEngine.h"
 #include "qorGlobals.h"
 #include "sGlobals.h"
+#include "sShapes.h"
 #include "sTextures.h"
 
 std::unique_ptr<TqorPointParticles> SparkCloud;
@@ -258,7 +258,7 @@ void CreateSparkCloud() {
 void CreateFlyingObjects() {
   FlyingObjects.fill(TFlyingObject{});
   SparkLaunchTime = ObjectLaunchTime = 0;
-  GoldCube.reset(MakePart(GoldCubeRow));
+  GoldCube = MakePart(Engine->D3D.get(), GoldCubeRow);
   DuckMesh = LoadFlyingMesh(DuckRow);
   TorusMesh = LoadFlyingMesh(TorusRow);
 }
