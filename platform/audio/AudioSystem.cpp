@@ -14,8 +14,11 @@ namespace {
 
 // About 23 ms at 44.1 kHz: short enough that Play is heard at once.
 constexpr Uint16 kDeviceBufferFrames = 1024;
-// From the mixer to the ear, in device buffers: FIXME measured.
-constexpr double kLatencyBuffers = 2.0;
+// From the mixer to the ear, in device buffers: SDL hands the server one
+// buffer at a time, and the one mixed last is what plays now (on
+// PulseAudio, scripts/check-sync finds the live show's music and picture
+// within a few ms of each other with the clock started at Play).
+constexpr double kLatencyBuffers = 1.0;
 
 void RenderCallback(void* mixer, Uint8* stream, int bytes) {
   const auto frames = static_cast<size_t>(bytes) / (2 * sizeof(float));
