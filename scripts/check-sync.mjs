@@ -11,8 +11,8 @@
 //     compared with the demo time of the frame just drawn, less the output
 //     latency the context reports (what is heard trails the analyser by it).
 //     Runs: "plain", "suspended" (the context suspended for 5 s and resumed
-//     mid-show), "late" (the browser holds the context back for the first
-//     5 s of the show).
+//     mid-show), "hidden" (another tab in front for 5 s), "late" (the
+//     browser holds the context back for the first 5 s of the show).
 // Options: native|page, --build DIR (native), --web-build DIR (page),
 // --seconds N (native, of show per run), --runs LIST (page) or --runs N
 // (native), --limit MS (the largest offset that passes).
@@ -246,6 +246,15 @@ async function measurePageRun(browser, url, kind) {
     await tab.evaluate(() => Module.audioContext.suspend());
     await sleep(HoldMs);
     await tab.evaluate(() => Module.audioContext.resume());
+  } else if (kind === "hidden") {
+    while ((await showTime()) < 2000) await sleep(100);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    const hidden = await tab.evaluate(() => document.visibilityState);
+    await sleep(HoldMs);
+    await other.close();
+    await tab.bringToFront();
+    if (hidden !== "hidden") throw new Error(`hidden: the page stayed ${hidden}`);
   }
   await sleep(1000);
   const readings = await tab.evaluate(readPageSync, locate.toString(), 6, 300);
@@ -259,7 +268,7 @@ async function measurePageRun(browser, url, kind) {
 }
 
 async function measurePage(options) {
-  const kinds = (options.runs || "plain,plain,plain,suspended,late").split(",");
+  const kinds = (options.runs || "plain,plain,plain,suspended,hidden,late").split(",");
   const puppeteer = createRequire(join(root, "build-deps/web/npm/"))("puppeteer-core");
   const server = await serveFolder(join(options.webBuild, "page"));
   const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
