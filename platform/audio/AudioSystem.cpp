@@ -15,9 +15,9 @@ namespace {
 // About 23 ms at 44.1 kHz: short enough that Play is heard at once.
 constexpr Uint16 kDeviceBufferFrames = 1024;
 // From the mixer to the ear, in device buffers: SDL hands the server one
-// buffer at a time, and the one mixed last is what plays now (on
-// PulseAudio, scripts/check-sync finds the live show's music and picture
-// within a few ms of each other with the clock started at Play).
+// buffer at a time, when the one before has nearly played, so the buffer
+// mixed last is what plays now (scripts/check-sync bears it out on
+// PulseAudio).
 constexpr double kLatencyBuffers = 1.0;
 
 void RenderCallback(void* mixer, Uint8* stream, int bytes) {
