@@ -30,8 +30,8 @@ constexpr uint32_t FirstSoundWaitMs = 100;
 bool MusicPlays() { return MusicPlayer && MusicPlayer->Ok && MusicChannel != 0; }
 
 // Until the music just started at demo time Time reaches the ear, so the
-// clock that starts next shows what is heard: the output takes up to a
-// buffer to fetch it, and a buffer to play it.
+// clock that starts next shows what is heard: the output fetches it up to a
+// buffer's time after Play, and plays it from then on.
 void WaitForFirstSound(uint32_t Time) {
   if (!MusicPlays()) return;
   const uint32_t start = timeGetTime();

@@ -2,9 +2,10 @@
 // canvas and loads the files the page has fetched (the same loading, the
 // same checks and the same messages as the desktop's); then each animation
 // callback steps the frame driver once at the demo time of the music heard
-// (TPageFrames), so picture and sound stay together. A capture (?at=...) instead fast-forwards the fixed 60-fps
-// grid to each listed time, as the desktop's capture of a later range does,
-// stepping for a budget of time per callback so the page never freezes.
+// (TPageFrames), so picture and sound stay together. A capture (?at=...)
+// instead fast-forwards the fixed 60-fps grid to each listed time, as the
+// desktop's capture of a later range does, stepping for a budget of time
+// per callback so the page never freezes.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
