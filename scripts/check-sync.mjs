@@ -15,7 +15,8 @@
 //     browser holds the context back for the first 5 s of the show).
 // Options: native|page, --build DIR (native), --web-build DIR (page),
 // --seconds N (native, of show per run), --runs LIST (page) or --runs N
-// (native), --limit MS (the largest offset that passes).
+// (native), --limit MS (the largest offset that passes; natively at least
+// the time between two frames).
 import {spawn, execFileSync} from "node:child_process";
 import {mkdtempSync, readFileSync, rmSync} from "node:fs";
 import {createRequire} from "node:module";
@@ -123,15 +124,18 @@ async function recordNativeShow(build, seconds) {
   return {pieces, sound: monoOfS16(Buffer.concat(chunks), 2), sightings};
 }
 
-// Offsets of one native show, one per block of demo time after the first.
+// Offsets of one native show, one per block of demo time after the first,
+// and about how far apart its frames were: a title changes with the first
+// frame past a tenth, so its sightings come half a frame late on average.
 function nativeOffsets(show, music) {
   const heardStart = recordingStart(show.pieces, Rate);
-  const offsets = [], correlations = [];
+  const offsets = [], correlations = [], frameGaps = [];
   const last = show.sightings.at(-1).time;
   for (let from = BlockMs; from + BlockMs <= last + 100; from += BlockMs) {
     const block = show.sightings.filter((s) => s.time >= from && s.time < from + BlockMs);
     if (block.length < 3) continue;
     const shownStart = pictureStart(block);
+    frameGaps.push(2 * (block.reduce((sum, s) => sum + s.at - s.time, 0) / block.length - shownStart));
     // The recording's frames heard at the middle of the block.
     const middle = shownStart + from + BlockMs / 2;
     const first = Math.round(((middle - heardStart) / 1000) * Rate);
@@ -142,7 +146,7 @@ function nativeOffsets(show, music) {
     offsets.push(((found.at - expected) / Rate) * 1000);
     correlations.push(found.correlation);
   }
-  return {offsets, correlations};
+  return {offsets, correlations, frameMs: median(frameGaps)};
 }
 
 async function measureNative(options) {
@@ -151,9 +155,11 @@ async function measureNative(options) {
   const results = [];
   for (let run = 1; run <= runs; ++run) {
     const show = await recordNativeShow(options.build, options.seconds);
-    const {offsets, correlations} = nativeOffsets(show, music);
+    const {offsets, correlations, frameMs} = nativeOffsets(show, music);
     if (!offsets.length) throw new Error("no stretch of the show could be measured");
-    results.push(report(`native run ${run}`, offsets, correlations));
+    // Within a frame is as close as frames can be, however slowly they come.
+    results.push({offset: report(`native run ${run}`, offsets, correlations, `, frames about ${frameMs.toFixed(0)} ms apart`),
+                  allowed: Math.max(options.limit, frameMs)});
   }
   return results;
 }
@@ -275,7 +281,8 @@ async function measurePage(options) {
                                           args: ChromiumArguments, protocolTimeout: 600000});
   try {
     const results = [];
-    for (const kind of kinds) results.push(await measurePageRun(browser, `http://127.0.0.1:${server.address().port}/`, kind));
+    const url = `http://127.0.0.1:${server.address().port}/`;
+    for (const kind of kinds) results.push({offset: await measurePageRun(browser, url, kind), allowed: options.limit});
     return results;
   } finally {
     await browser.close();
@@ -296,10 +303,11 @@ function report(name, offsets, correlations, extra = "") {
 
 const options = parseArguments(process.argv.slice(2));
 try {
-  const offsets = await (options.mode === "native" ? measureNative(options) : measurePage(options));
-  const worst = Math.max(...offsets.map(Math.abs));
-  if (worst > options.limit) {
-    console.error(`check-sync: an offset of ${worst.toFixed(1)} ms is more than the ${options.limit} ms allowed`);
+  const results = await (options.mode === "native" ? measureNative(options) : measurePage(options));
+  const beyond = results.find((result) => Math.abs(result.offset) > result.allowed);
+  if (beyond) {
+    console.error(`check-sync: an offset of ${beyond.offset.toFixed(1)} ms is more than the ` +
+                  `${beyond.allowed.toFixed(0)} ms allowed`);
     process.exit(1);
   }
 } catch (error) {
