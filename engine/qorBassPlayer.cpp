@@ -79,3 +79,7 @@ double TqorBassPlayer::Bytes2Seconds(uint32_t Channel, uint64_t Bytes) {
 }
 
 uint64_t TqorBassPlayer::GetLength(uint32_t Channel) { return Audio.Length(Channel); }
+
+std::optional<double> TqorBassPlayer::HeardSeconds(uint32_t Channel) { return Audio.HeardSeconds(Channel); }
+
+double TqorBassPlayer::OutputLatencySeconds() { return Audio.OutputLatencySeconds(); }

@@ -42,6 +42,12 @@ class TqorBassPlayer : public TqorObject {
   uint64_t GetLength(uint32_t Channel);
   double Bytes2Seconds(uint32_t Channel, uint64_t Bytes);
 
+  // What is heard: seconds of the channel's music heard by now (negative
+  // until its first sound arrives; none unless it plays on a running
+  // output), and how long a sound takes from the player to the ear.
+  std::optional<double> HeardSeconds(uint32_t Channel);
+  double OutputLatencySeconds();
+
   // Every stream or module loaded, present only when the output initialised.
   std::optional<std::vector<uint32_t>> Handles;
 

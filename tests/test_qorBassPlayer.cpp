@@ -1,11 +1,13 @@
 // Tests of the music player on SDL's dummy sound device: loading, the error
-// texts, playback position and the silent show without a device.
+// texts, playback position, what is heard, and the silent show without a
+// device.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "audio_fixtures.h"
@@ -96,6 +98,34 @@ TEST_F(MusicPlayer, PositionAdvancesInDecodedBytesWhilePlaying) {
   EXPECT_EQ(player.GetPosition(channel), 88200u);
 }
 
+// What is heard trails what was mixed by the output's latency, and nothing
+// is heard from a channel that does not play.
+TEST_F(MusicPlayer, HeardSecondsTrailThePositionByTheOutputLatency) {
+  WriteSineOgg(PathOf("Ferrolith.ogg"), 44100, 2, 44100);
+  TqorBassPlayer player;
+  ASSERT_TRUE(player.Ok) << player.ErrorText;
+  uint32_t channel = 0;
+  ASSERT_TRUE(player.LoadMusic(channel, PathOf("Ferrolith.ogg")));
+  const double latency = player.OutputLatencySeconds();
+  EXPECT_GT(latency, 0.0);
+  EXPECT_LT(latency, 0.1);
+  EXPECT_FALSE(player.HeardSeconds(channel)) << "loaded, not playing";
+  ASSERT_TRUE(player.Play(channel, false));
+  EXPECT_FALSE(player.HeardSeconds(channel + 1));
+  for (int attempt = 0; attempt < 200 && player.GetPosition(channel) < 8192; ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(player.Pause(channel));
+  const double mixed = player.Bytes2Seconds(channel, player.GetPosition(channel));
+  ASSERT_TRUE(player.Play(channel, false));
+  const std::optional<double> heard = player.HeardSeconds(channel);
+  ASSERT_TRUE(heard);
+  // The device may mix one more buffer between the two calls.
+  EXPECT_GE(*heard, mixed - latency - 1e-9);
+  EXPECT_LE(*heard, mixed - latency + 0.05);
+  ASSERT_TRUE(player.Pause(channel));
+  EXPECT_FALSE(player.HeardSeconds(channel)) << "paused";
+}
+
 TEST_F(MusicPlayer, WithoutASoundDeviceEveryCallIsHarmless) {
   WriteSineOgg(PathOf("Ferrolith.ogg"), 44100, 2, 4410);
   const char* previous = std::getenv("SDL_AUDIODRIVER");
@@ -115,6 +145,7 @@ TEST_F(MusicPlayer, WithoutASoundDeviceEveryCallIsHarmless) {
     player.SetVolume(100);
     EXPECT_FALSE(player.Play(channel, false));
     EXPECT_EQ(player.GetPosition(channel), 0xFFFFFFFFu);
+    EXPECT_FALSE(player.HeardSeconds(channel));
   }
   if (previous) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
   else unsetenv("SDL_AUDIODRIVER");

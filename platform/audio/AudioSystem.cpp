@@ -14,6 +14,11 @@ namespace {
 
 // About 23 ms at 44.1 kHz: short enough that Play is heard at once.
 constexpr Uint16 kDeviceBufferFrames = 1024;
+// From the mixer to the ear, in device buffers: SDL hands the server one
+// buffer at a time, when the one before has nearly played, so the buffer
+// mixed last is what plays now (scripts/check-sync bears it out on
+// PulseAudio).
+constexpr double kLatencyBuffers = 1.0;
 
 void RenderCallback(void* mixer, Uint8* stream, int bytes) {
   const auto frames = static_cast<size_t>(bytes) / (2 * sizeof(float));
@@ -28,6 +33,8 @@ struct AudioSystem::Output {
   explicit Output(int rate) : mixer(rate) {}
   Mixer mixer;
   SDL_AudioDeviceID device = 0;
+  double bufferSeconds = 0;  // of the device buffer SDL gave us
+  bool running = false;
 };
 
 AudioSystem::AudioSystem() = default;
@@ -52,6 +59,7 @@ bool AudioSystem::Init(int frequency) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return Fail(AudioError::NoDevice);
   }
+  output->bufferSeconds = static_cast<double>(obtained.samples) / obtained.freq;
   output_ = std::move(output);
   return Succeed();
 }
@@ -59,12 +67,14 @@ bool AudioSystem::Init(int frequency) {
 bool AudioSystem::Start() {
   if (!Initialised()) return false;
   SDL_PauseAudioDevice(output_->device, 0);
+  output_->running = true;
   return Succeed();
 }
 
 bool AudioSystem::Stop() {
   if (!Initialised()) return false;
   SDL_PauseAudioDevice(output_->device, 1);
+  output_->running = false;
   return Succeed();
 }
 
@@ -160,6 +170,18 @@ uint64_t AudioSystem::Length(ChannelHandle handle) {
   }
   Succeed();
   return *length;
+}
+
+double AudioSystem::OutputLatencySeconds() {
+  if (!Initialised()) return 0;
+  Succeed();
+  return kLatencyBuffers * output_->bufferSeconds;
+}
+
+std::optional<double> AudioSystem::HeardSeconds(ChannelHandle handle) {
+  if (!Initialised() || !output_->running || !output_->mixer.Playing(handle)) return std::nullopt;
+  const uint64_t position = Position(handle);
+  return static_cast<double>(position) / static_cast<double>(BytesPerSecond(handle)) - OutputLatencySeconds();
 }
 
 bool AudioSystem::SetVolume(int percent) {

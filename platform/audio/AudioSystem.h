@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Mixer.h"
@@ -72,6 +73,14 @@ class AudioSystem {
   // Decoded bytes of the channel's data from start to end, as far as it
   // decodes; 0 on failure.
   uint64_t Length(ChannelHandle handle);
+
+  // How long a sample the mixer hands over takes to be heard: the device's
+  // buffer and the sound server's behind it.
+  double OutputLatencySeconds();
+  // Seconds of the channel's data heard by now: its position less the
+  // output latency, negative until its first sound arrives. None unless the
+  // channel plays on a running output.
+  std::optional<double> HeardSeconds(ChannelHandle handle);
 
   // Output volume in percent; values outside 0..100 are clamped.
   bool SetVolume(int percent);

@@ -27,6 +27,8 @@ class ChannelVoice {
   // Frames played since the start of the data (or of the current loop pass),
   // times the bytes of one decoded 16-bit frame of the source.
   uint64_t PositionBytes() const;
+  // Started and not paused, nor run off the end of its data.
+  bool Playing() const { return playing_; }
   // Decoded bytes per second of the source: rate x channels x 2.
   uint64_t BytesPerSecond() const;
   uint64_t LengthBytes() const;

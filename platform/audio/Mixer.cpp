@@ -69,6 +69,12 @@ std::optional<uint64_t> Mixer::LengthBytes(ChannelHandle handle) const {
   return voice ? std::optional<uint64_t>(voice->LengthBytes()) : std::nullopt;
 }
 
+bool Mixer::Playing(ChannelHandle handle) const {
+  const std::lock_guard lock(mutex_);
+  const ChannelVoice* voice = VoiceOf(handle);
+  return voice && voice->Playing();
+}
+
 void Mixer::SetVolume(int percent) { volume_.store(std::clamp(percent, 0, 100)); }
 
 void Mixer::Render(float* stereo, size_t frames) {

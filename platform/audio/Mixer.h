@@ -38,6 +38,8 @@ class Mixer {
   std::optional<uint64_t> PositionBytes(ChannelHandle handle) const;
   std::optional<uint64_t> BytesPerSecond(ChannelHandle handle) const;
   std::optional<uint64_t> LengthBytes(ChannelHandle handle) const;
+  // False for an unknown handle.
+  bool Playing(ChannelHandle handle) const;
 
   // Master volume in percent, clamped to 0..100, applied as a linear gain.
   void SetVolume(int percent);

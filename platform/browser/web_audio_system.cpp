@@ -11,6 +11,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -69,6 +70,22 @@ EM_JS(int, RemovePageChannel, (int handle), {
   if (channel.source) channel.source.stop();
   delete Module.ferrolithChannels[handle];
   return 1;
+});
+
+// From the graph's output to the ear: what the context reports of it (Chrome
+// and Firefox report outputLatency, Safari only baseLatency).
+EM_JS(double, PageOutputLatency, (), {
+  const context = Module.audioContext;
+  return context ? (context.baseLatency || 0) + (context.outputLatency || 0) : 0;
+});
+
+// Seconds of the channel's buffer heard by now, not wrapped at a loop; NaN
+// unless the channel plays on a running context (whose clock alone moves).
+EM_JS(double, PageChannelHeardSeconds, (int handle, double latency), {
+  const channel = Module.ferrolithChannels[handle];
+  const context = Module.audioContext;
+  if (!channel || !channel.playing || context.state !== "running") return NaN;
+  return channel.offset + context.currentTime - channel.startedAt - latency;
 });
 
 // Seconds into the buffer where the channel stands now.
@@ -143,8 +160,9 @@ AudioSystem::~AudioSystem() { Free(); }
 bool AudioSystem::Init(int frequency) {
   if (output_) return Fail(AudioError::AlreadyInitialised);
   if (!OpenPageAudio(frequency)) return Fail(AudioError::NoDevice);
+  // The page made its context in a click, running: suspending it here and
+  // resuming it in Start would only leave the browser to settle both later.
   output_ = std::make_unique<Output>();
-  ResumePageAudio(0);
   return Succeed();
 }
 
@@ -264,6 +282,19 @@ uint64_t AudioSystem::Length(ChannelHandle handle) {
   if (BytesPerSecond(handle) == 0) return 0;  // no such channel, and LastError says so
   const auto& format = output_->Channels.at(handle);
   return format.Frames * 2u * static_cast<uint64_t>(format.Channels);
+}
+
+double AudioSystem::OutputLatencySeconds() {
+  if (!Initialised()) return 0;
+  Succeed();
+  return PageOutputLatency();
+}
+
+std::optional<double> AudioSystem::HeardSeconds(ChannelHandle handle) {
+  if (!Initialised()) return std::nullopt;
+  const double seconds = PageChannelHeardSeconds(static_cast<int>(handle), PageOutputLatency());
+  if (std::isnan(seconds)) return std::nullopt;
+  return seconds;
 }
 
 bool AudioSystem::SetVolume(int percent) {

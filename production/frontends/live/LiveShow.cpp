@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "BackgroundWarmUp.h"
@@ -23,7 +24,23 @@ namespace {
 // A paused show waits for keys without spinning.
 constexpr uint32_t PausedWaitMs = 10;
 
+// Longest wait for the music's first sound: a stalled output is not waited for.
+constexpr uint32_t FirstSoundWaitMs = 100;
+
 bool MusicPlays() { return MusicPlayer && MusicPlayer->Ok && MusicChannel != 0; }
+
+// Until the music just started at demo time Time reaches the ear, so the
+// clock that starts next shows what is heard: the output fetches it up to a
+// buffer's time after Play, and plays it from then on.
+void WaitForFirstSound(uint32_t Time) {
+  if (!MusicPlays()) return;
+  const uint32_t start = timeGetTime();
+  for (;;) {
+    const std::optional<double> heard = MusicPlayer->HeardSeconds(MusicChannel);
+    if (!heard || *heard * 1000.0 >= Time || timeGetTime() - start >= FirstSoundWaitMs) return;
+    Sleep(1);
+  }
+}
 
 std::string MusicWhereabouts() {
   if (!MusicPlays()) return "no music is playing";
@@ -43,6 +60,7 @@ TLiveShow::~TLiveShow() {
 void TLiveShow::StartAt(uint32_t Time) {
   FastForwardTo(Time);
   StartMusicAndClock(Time);
+  WaitForFirstSound(Time);
   Driver.FollowWallClock();
   if (Time > 0)
     std::fprintf(stderr, "ferrolith: started at %s in scene %d; %s\n", FormatDemoTime(Engine->Time).c_str(),
@@ -129,6 +147,7 @@ void TLiveShow::PlaceMusicAndClock(bool Pause) {
     MusicPlayer->SetPosition(MusicChannel, MusicPlayer->Seconds2Bytes(MusicChannel, Engine->Time / 1000.0));
     if (!Pause) MusicPlayer->Play(MusicChannel, false);
   }
+  if (!Pause) WaitForFirstSound(Engine->Time);
   if (Pause)
     Driver.Hold();
   else

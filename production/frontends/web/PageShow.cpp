@@ -1,11 +1,11 @@
 // PageShow.cpp: the show in the page. Start-up makes the engine on the
 // canvas and loads the files the page has fetched (the same loading, the
 // same checks and the same messages as the desktop's); then each animation
-// callback steps the frame driver once on the engine's clock, which in a
-// page follows the audio clock while the music plays, so picture and sound
-// stay together. A capture (?at=...) instead fast-forwards the fixed 60-fps
-// grid to each listed time, as the desktop's capture of a later range does,
-// stepping for a budget of time per callback so the page never freezes.
+// callback steps the frame driver once at the demo time of the music heard
+// (TPageFrames), so picture and sound stay together. A capture (?at=...)
+// instead fast-forwards the fixed 60-fps grid to each listed time, as the
+// desktop's capture of a later range does, stepping for a budget of time
+// per callback so the page never freezes.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -18,6 +18,7 @@
 
 #include "Demo.h"
 #include "FrameDriver.h"
+#include "PageFrames.h"
 #include "qorEngine.h"
 #include "qorResource.h"
 #include "sGlobals.h"
@@ -35,6 +36,7 @@ struct TCapture {
 };
 
 std::unique_ptr<TFrameDriver> Driver;
+std::unique_ptr<TPageFrames> LiveFrames;
 TCapture Capture;
 uint64_t FramesShown = 0;
 std::string Failure;
@@ -53,12 +55,13 @@ EM_JS(void, TellPageCaptureDone, (const char* error), {
 });
 
 void EndShow() {
+  LiveFrames.reset();
   Driver.reset();
   ReleaseAll();
 }
 
 EM_BOOL LiveFrame(double, void*) {
-  if (Driver->Step()) {
+  if (LiveFrames->Step()) {
     ++FramesShown;
     return EM_TRUE;
   }
@@ -145,7 +148,7 @@ extern "C" {
 // started, else the reason it could not.
 EMSCRIPTEN_KEEPALIVE const char* ferrolith_start_show() {
   if (!StartShow(TMusicMode::Play)) return Failure.c_str();
-  Driver->FollowWallClock();
+  LiveFrames = std::make_unique<TPageFrames>(*Driver);
   emscripten_request_animation_frame_loop(LiveFrame, nullptr);
   return nullptr;
 }
