@@ -52,6 +52,8 @@ bool ParseSize(std::string_view text, int32_t& width, int32_t& height) {
 constexpr uint32_t MsPerSecond = 1000, SecondsPerMinute = 60;
 }  // namespace
 
+bool IsVideoTarget(const std::string& Output) { return Output.ends_with(".mp4") || Output.ends_with(".mkv"); }
+
 std::optional<uint32_t> ParseDemoTime(std::string_view Text) {
   const size_t colon = Text.find(':');
   if (colon == std::string_view::npos) return ParseNumber(Text);
@@ -151,6 +153,7 @@ class TOptionParser {
     else if ((startGiven || Result.Options.Dev) && mode != TShowMode::Show)
       Fail("--start and --dev go with the show itself, not with --capture or --benchmark");
     else if (Result.Options.Loop != 0 && !Result.Options.Dev) Fail("--loop goes with --dev");
+    else if (mode == TShowMode::Capture && IsVideoTarget(Result.Options.CaptureOutput)) CheckVideo(atGiven);
     return Result;
   }
 
@@ -170,6 +173,16 @@ class TOptionParser {
       return {};
     }
     return Arguments[++Index];
+  }
+
+  // H.264 in 4:2:0 halves both sides; stills are no video.
+  void CheckVideo(bool atGiven) {
+    const TShowOptions& options = Result.Options;
+    if (options.Width % 2 != 0 || options.Height % 2 != 0)
+      Fail("--size " + std::to_string(options.Width) + "x" + std::to_string(options.Height) +
+           ": a video needs an even width and height");
+    else if (atGiven)
+      Fail("--at goes with a folder of PNG frames; a video takes a range (--from, --to)");
   }
 
   void Fail(const std::string& text) {
