@@ -42,16 +42,21 @@ TProgram::TProgram(const fs::path& Program, const fs::path& Folder_, const std::
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   const fs::path here = fs::current_path();
   fs::current_path(Folder);
-  if (posix_spawn(&Pid, Program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) Pid = -1;
+  if (posix_spawn(&Pid, Program.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0) Pid = -1;
   fs::current_path(here);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
 }
 
 TProgram::~TProgram() {
   if (Started() && !Reaped) {
-    kill(Pid, SIGKILL);
+    kill(-Pid, SIGKILL);
     waitpid(Pid, nullptr, 0);
   }
 }
@@ -78,6 +83,10 @@ void TProgram::Signal(int Number) const {
   if (Started() && !Reaped) kill(Pid, Number);
 }
 
+void TProgram::SignalGroup(int Number) const {
+  if (Started() && !Reaped) kill(-Pid, Number);
+}
+
 TRun TProgram::Wait() {
   TRun run;
   if (!Started()) return run;
@@ -85,7 +94,7 @@ TRun TProgram::Wait() {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
   while (waitpid(Pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(Pid, SIGKILL);
+      kill(-Pid, SIGKILL);
       waitpid(Pid, &status, 0);
       break;
     }

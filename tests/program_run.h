@@ -22,7 +22,8 @@ struct TRun {
 class TProgram {
  public:
   // Starts Program in Folder with SDL's offscreen and dummy drivers and no
-  // display; stderr goes to Folder/stderr.txt, stdout nowhere.
+  // display, in a process group of its own (as a shell starts a command);
+  // stderr goes to Folder/stderr.txt, stdout nowhere.
   TProgram(const std::filesystem::path& Program, const std::filesystem::path& Folder,
            const std::vector<std::string>& Arguments);
   ~TProgram();  // a program still running is killed
@@ -34,6 +35,8 @@ class TProgram {
   bool HasOpen(const std::filesystem::path& File) const;
   bool Running() const;
   void Signal(int Number) const;
+  // To the program's process group, as a terminal's Ctrl+C is sent.
+  void SignalGroup(int Number) const;
   // The end of the program; one still running after ten minutes is killed.
   TRun Wait();
 

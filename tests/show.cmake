@@ -13,6 +13,7 @@ if(TARGET ferrolith_show)
   endif()
   ferrolith_test(test_show_options SOURCES test_show_options.cpp LIBS ferrolith_show_options ferrolith_core)
   ferrolith_test(test_capture_progress SOURCES test_capture_progress.cpp LIBS ferrolith_capture)
+  ferrolith_test(test_capture_grid SOURCES test_capture_grid.cpp LIBS ferrolith_capture)
   ferrolith_test(test_show_startup SOURCES test_show_startup.cpp LIBS ferrolith_live PkgConfig::SDL2)
 endif()
 
@@ -44,7 +45,7 @@ endif()
 if(TARGET ferrolith)
   # Labelled gl: the program captures through the GL backend.
   find_package(PNG REQUIRED)
-  ferrolith_test(test_show_ranges SOURCES test_show_ranges.cpp LIBS ferrolith_audio PNG::PNG LABELS gl)
+  ferrolith_test(test_show_ranges SOURCES test_show_ranges.cpp LIBS ferrolith_show ferrolith_audio PNG::PNG LABELS gl)
   target_compile_definitions(test_show_ranges PRIVATE FERROLITH_PROGRAM="$<TARGET_FILE:ferrolith>"
                                                       FERROLITH_BUILD_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(test_show_ranges ferrolith)

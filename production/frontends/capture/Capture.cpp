@@ -63,10 +63,12 @@ class TVideoSink final : public TFrameSink {
 
 // The music of the captured frames as a WAV, written to a private file
 // beside its name and renamed to it once finished; removed when no frame
-// was captured. Without a music file the capture is silent.
+// was captured. Without a music file the capture is silent. Messages name
+// Shown: the WAV itself, or the video it goes into.
 class TSoundFile {
  public:
-  TSoundFile(fs::path final, uint32_t fps) : Final(std::move(final)), Fps(fps) {}
+  TSoundFile(fs::path final, fs::path shown, uint32_t fps)
+      : Final(std::move(final)), Shown(std::move(shown)), Fps(fps) {}
   ~TSoundFile() {
     Wav.reset();
     std::error_code ignored;
@@ -85,7 +87,7 @@ class TSoundFile {
     }
     const int fd = CreatePrivateFile(Final, Made, Error);
     if (fd < 0) return false;
-    Wav.emplace(fd, Final.string(), Music->Channels(), Music->SampleRate());
+    Wav.emplace(fd, Shown.string(), Music->Channels(), Music->SampleRate());
     return true;
   }
   // The music from grid frame Index on.
@@ -111,7 +113,7 @@ class TSoundFile {
     std::error_code renamed;
     fs::rename(Made, Final, renamed);
     if (renamed) {
-      Error = CannotWrite(Final, renamed.value());
+      Error = CannotWrite(Shown, renamed.value());
       return false;
     }
     Made.clear();
@@ -119,7 +121,7 @@ class TSoundFile {
   }
 
  private:
-  fs::path Final, Made;
+  fs::path Final, Shown, Made;
   uint32_t Fps;
   std::unique_ptr<TMusicTrack> Music;
   std::optional<TWavWriter> Wav;
@@ -207,7 +209,7 @@ TCaptureProgress MakeProgress(const TShowOptions& Options) {
 
 int CaptureToFolder(const TShowOptions& Options, const fs::path& Folder) {
   if (std::string error = MakeFolder(Folder); !error.empty()) return Fail(error);
-  TSoundFile sound(Folder / "music.wav", Options.Fps);
+  TSoundFile sound(Folder / "music.wav", Folder / "music.wav", Options.Fps);
   std::string failure;
   if (!sound.Open(failure)) return Fail(failure);
   TPngFolder sink(Folder);
@@ -244,7 +246,7 @@ int CaptureToVideo(const TShowOptions& Options, const fs::path& Output, const st
   const std::string extension = Output.extension().string();
   const fs::path picture = work.Where() / ("picture" + extension), sound = work.Where() / "music.wav",
                  joined = work.Where() / ("video" + extension);
-  TSoundFile music(sound, Options.Fps);
+  TSoundFile music(sound, Output, Options.Fps);
   std::string failure;
   if (!music.Open(failure)) return Fail(failure);
   TVideoPipe pipe(Ffmpeg, picture.string(), static_cast<uint32_t>(Options.Width),

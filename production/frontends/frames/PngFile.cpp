@@ -33,10 +33,13 @@ void WriteBytes(png_structp png, png_bytep data, png_size_t size) {
 
 void FlushNothing(png_structp) {}
 
+// The caller says what failed, once; libpng would print its own line too.
+[[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
 // libpng reports its errors by longjmp; everything in this frame is plain
 // data, so jumping out of it is safe.
 bool EncodePng(TPngOutput& output, const std::vector<D3DCOLOR>& Pixels, uint32_t Width, uint32_t Height) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
