@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string_view>
 #include <thread>
 
@@ -23,14 +24,17 @@ std::string ReadText(const fs::path& Path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-TProgram::TProgram(const fs::path& Program, const fs::path& Folder_, const std::vector<std::string>& Arguments)
+TProgram::TProgram(const fs::path& Program, const fs::path& Folder_, const std::vector<std::string>& Arguments,
+                   bool OnDisplay)
     : Folder(Folder_) {
   const fs::path errors = Folder / "stderr.txt";
-  std::vector<std::string> environment = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+  std::vector<std::string> environment = {OnDisplay ? "SDL_VIDEODRIVER=x11" : "SDL_VIDEODRIVER=offscreen",
+                                          "SDL_AUDIODRIVER=dummy"};
   // No display: no dialog or message box can wait for a click.
   for (char** entry = environ; *entry; ++entry) {
     const std::string_view variable = *entry;
-    if (!variable.starts_with("DISPLAY=") && !variable.starts_with("WAYLAND_DISPLAY=")) environment.emplace_back(variable);
+    const bool display = variable.starts_with("DISPLAY=") || variable.starts_with("WAYLAND_DISPLAY=");
+    if (!variable.starts_with("SDL_VIDEODRIVER=") && (OnDisplay || !display)) environment.emplace_back(variable);
   }
   std::vector<char*> envp, argv{const_cast<char*>(Program.c_str())};
   for (std::string& entry : environment) envp.push_back(entry.data());
@@ -77,6 +81,13 @@ bool TProgram::Running() const {
   siginfo_t info{};
   // WNOWAIT: look without reaping, so Wait still sees the end.
   return waitid(P_PID, static_cast<id_t>(Pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+std::vector<pid_t> TProgram::Children() const {
+  std::vector<pid_t> children;
+  std::istringstream listed(ReadText("/proc/" + std::to_string(Pid) + "/task/" + std::to_string(Pid) + "/children"));
+  for (pid_t child = 0; listed >> child;) children.push_back(child);
+  return children;
 }
 
 void TProgram::Signal(int Number) const {

@@ -50,3 +50,20 @@ if(TARGET ferrolith)
                                                       FERROLITH_BUILD_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(test_show_ranges ferrolith)
 endif()
+# The show on a real X display, where a presented window's picture cannot be
+# read back and message boxes are processes of their own: under xvfb-run,
+# which scripts/setup installs.
+find_program(XVFB_RUN xvfb-run)
+if(TARGET ferrolith AND TARGET ferrolith_graphics_gl AND XVFB_RUN)
+  find_package(PNG REQUIRED)
+  add_executable(test_show_on_x11 test_show_on_x11.cpp program_run.cpp)
+  target_link_libraries(test_show_on_x11 PRIVATE ferrolith_live PkgConfig::SDL2 PNG::PNG GTest::gtest GTest::gtest_main)
+  set_target_properties(test_show_on_x11 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(test_show_on_x11 PRIVATE FERROLITH_PROGRAM="$<TARGET_FILE:ferrolith>"
+                                                      FERROLITH_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(test_show_on_x11 ferrolith)
+  add_test(NAME show_on_x11 COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:test_show_on_x11>
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(show_on_x11 PROPERTIES LABELS gl)
+  ferrolith_test_environment(show_on_x11)
+endif()

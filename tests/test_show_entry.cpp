@@ -125,7 +125,8 @@ TEST_F(EntryTest, BadOptionsEndWithOneLineAndCodeTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"--fps", "0", "--capture", "x"}, {"--capture", "x", "--at", "1,,2"}, {"--benchmark", "--size", "10x10"},
       {"--capture"},                    {"--json"},                         {"--frobnicate"},
-      {"--benchmark", "--capture", "x"}};
+      {"--benchmark", "--capture", "x"}, {"--start", "99:00"},                {"DEBUG", "--start", "160645"},
+      {"--capture", "x", "--at", "170000"}};
   for (const std::vector<std::string>& arguments : cases) {
     const TRun run = RunProgram(FERROLITH_PROGRAM, Folder, arguments);
     EXPECT_EQ(run.ExitCode, 2) << arguments[0];
