@@ -62,8 +62,15 @@ if(TARGET ferrolith AND TARGET ferrolith_graphics_gl AND XVFB_RUN)
   target_compile_definitions(test_show_on_x11 PRIVATE FERROLITH_PROGRAM="$<TARGET_FILE:ferrolith>"
                                                       FERROLITH_BUILD_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(test_show_on_x11 ferrolith)
-  add_test(NAME show_on_x11 COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:test_show_on_x11>
+  # The test's own environment goes inside xvfb-run, past the X server; on
+  # X11 SDL loads the GLX driver, which has to stay resident as EGL's does.
+  set(x11_environment ${FERROLITH_TEST_ENVIRONMENT})
+  find_library(GLX_MESA_LIBRARY NAMES libGLX_mesa.so.0)
+  if(x11_environment AND GLX_MESA_LIBRARY)
+    string(APPEND x11_environment ":${GLX_MESA_LIBRARY}")
+  endif()
+  add_test(NAME show_on_x11
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" env ${x11_environment} $<TARGET_FILE:test_show_on_x11>
            WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
   set_tests_properties(show_on_x11 PROPERTIES LABELS gl)
-  ferrolith_test_environment(show_on_x11)
 endif()
