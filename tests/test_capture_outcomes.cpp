@@ -38,12 +38,13 @@ std::vector<std::string> With(std::vector<std::string> arguments, const std::vec
 
 bool HaveFfmpeg() { return std::system("command -v ffmpeg > /dev/null && command -v ffprobe > /dev/null") == 0; }
 
-// Every file and folder under Folder, hidden ones included, relative to it.
+// Every file and folder under Folder, hidden ones included, relative to it;
+// a capture may rename or remove its files while this looks.
 std::vector<std::string> Everything(const fs::path& Folder) {
   std::vector<std::string> names;
   std::error_code error;
-  for (const auto& entry : fs::recursive_directory_iterator(Folder, error))
-    names.push_back(fs::relative(entry.path(), Folder).string());
+  for (fs::recursive_directory_iterator entry(Folder, error), end; !error && entry != end; entry.increment(error))
+    names.push_back(entry->path().lexically_relative(Folder).string());
   std::sort(names.begin(), names.end());
   return names;
 }
