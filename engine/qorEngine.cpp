@@ -195,6 +195,7 @@ void TqorEngine::DrawFrame() {
   if (TSceneProc render = RenderProc) render(FrameTime);
   if (ShowFps) D3D->DrawText(FpsTextX, FpsTextY, "FPS:" + std::to_string(Fps), FpsTextColor);
   device.EndScene();
+  if (OnFrameDrawn) OnFrameDrawn();
   if (device.Present() == D3DERR_DEVICELOST) DeviceLost = true;
   ++FrameCount;
 }

@@ -83,6 +83,10 @@ class TqorEngine : public TqorObject {
   // Offered every key press before the window procedure sees it; true keeps
   // it from there (the live show's developer keys), Escape included.
   std::function<bool(WPARAM Key)> OnKeyDown;
+  // After each frame's EndScene, before its Present, where set: the back
+  // buffer holds the finished picture (the live show keeps it for F12; a
+  // window's picture cannot be read back everywhere once presented).
+  std::function<void()> OnFrameDrawn;
   // While set, the show's time comes from RenderFrameAt's caller: a frame
   // the window asks for (WM_PAINT) repeats the last frame's demo time
   // instead of reading the clock.

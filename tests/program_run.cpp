@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string_view>
 #include <thread>
 
@@ -23,14 +24,17 @@ std::string ReadText(const fs::path& Path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-TProgram::TProgram(const fs::path& Program, const fs::path& Folder_, const std::vector<std::string>& Arguments)
+TProgram::TProgram(const fs::path& Program, const fs::path& Folder_, const std::vector<std::string>& Arguments,
+                   bool OnDisplay)
     : Folder(Folder_) {
   const fs::path errors = Folder / "stderr.txt";
-  std::vector<std::string> environment = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
+  std::vector<std::string> environment = {OnDisplay ? "SDL_VIDEODRIVER=x11" : "SDL_VIDEODRIVER=offscreen",
+                                          "SDL_AUDIODRIVER=dummy"};
   // No display: no dialog or message box can wait for a click.
   for (char** entry = environ; *entry; ++entry) {
     const std::string_view variable = *entry;
-    if (!variable.starts_with("DISPLAY=") && !variable.starts_with("WAYLAND_DISPLAY=")) environment.emplace_back(variable);
+    const bool display = variable.starts_with("DISPLAY=") || variable.starts_with("WAYLAND_DISPLAY=");
+    if (!variable.starts_with("SDL_VIDEODRIVER=") && (OnDisplay || !display)) environment.emplace_back(variable);
   }
   std::vector<char*> envp, argv{const_cast<char*>(Program.c_str())};
   for (std::string& entry : environment) envp.push_back(entry.data());
@@ -42,16 +46,21 @@ TProgram::TProgram(const fs::path& Program, const fs::path& Folder_, const std::
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   const fs::path here = fs::current_path();
   fs::current_path(Folder);
-  if (posix_spawn(&Pid, Program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) Pid = -1;
+  if (posix_spawn(&Pid, Program.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0) Pid = -1;
   fs::current_path(here);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
 }
 
 TProgram::~TProgram() {
   if (Started() && !Reaped) {
-    kill(Pid, SIGKILL);
+    kill(-Pid, SIGKILL);
     waitpid(Pid, nullptr, 0);
   }
 }
@@ -74,8 +83,19 @@ bool TProgram::Running() const {
   return waitid(P_PID, static_cast<id_t>(Pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
+std::vector<pid_t> TProgram::Children() const {
+  std::vector<pid_t> children;
+  std::istringstream listed(ReadText("/proc/" + std::to_string(Pid) + "/task/" + std::to_string(Pid) + "/children"));
+  for (pid_t child = 0; listed >> child;) children.push_back(child);
+  return children;
+}
+
 void TProgram::Signal(int Number) const {
   if (Started() && !Reaped) kill(Pid, Number);
+}
+
+void TProgram::SignalGroup(int Number) const {
+  if (Started() && !Reaped) kill(-Pid, Number);
 }
 
 TRun TProgram::Wait() {
@@ -85,7 +105,7 @@ TRun TProgram::Wait() {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
   while (waitpid(Pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(Pid, SIGKILL);
+      kill(-Pid, SIGKILL);
       waitpid(Pid, &status, 0);
       break;
     }

@@ -22,9 +22,11 @@ struct TRun {
 class TProgram {
  public:
   // Starts Program in Folder with SDL's offscreen and dummy drivers and no
-  // display; stderr goes to Folder/stderr.txt, stdout nowhere.
+  // display (OnDisplay: SDL's X11 driver on the display of ours), in a
+  // process group of its own (as a shell starts a command); stderr goes to
+  // Folder/stderr.txt, stdout nowhere.
   TProgram(const std::filesystem::path& Program, const std::filesystem::path& Folder,
-           const std::vector<std::string>& Arguments);
+           const std::vector<std::string>& Arguments, bool OnDisplay = false);
   ~TProgram();  // a program still running is killed
   TProgram(const TProgram&) = delete;
   TProgram& operator=(const TProgram&) = delete;
@@ -33,7 +35,11 @@ class TProgram {
   // True while the program holds File open (looked up in /proc).
   bool HasOpen(const std::filesystem::path& File) const;
   bool Running() const;
+  // The processes the program started that still run.
+  std::vector<pid_t> Children() const;
   void Signal(int Number) const;
+  // To the program's process group, as a terminal's Ctrl+C is sent.
+  void SignalGroup(int Number) const;
   // The end of the program; one still running after ten minutes is killed.
   TRun Wait();
 

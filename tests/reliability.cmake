@@ -17,3 +17,12 @@ if(TARGET ferrolith)
     add_dependencies(${name} ferrolith)
   endforeach()
 endif()
+
+if(TARGET ferrolith)
+  # Labelled gl: the captures it runs render through the GL backend.
+  find_package(PNG REQUIRED)
+  ferrolith_test(test_capture_outcomes SOURCES test_capture_outcomes.cpp program_run.cpp LIBS PNG::PNG LABELS gl)
+  target_compile_definitions(test_capture_outcomes PRIVATE FERROLITH_PROGRAM="$<TARGET_FILE:ferrolith>"
+                                                           FERROLITH_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(test_capture_outcomes ferrolith)
+endif()

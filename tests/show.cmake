@@ -13,6 +13,7 @@ if(TARGET ferrolith_show)
   endif()
   ferrolith_test(test_show_options SOURCES test_show_options.cpp LIBS ferrolith_show_options ferrolith_core)
   ferrolith_test(test_capture_progress SOURCES test_capture_progress.cpp LIBS ferrolith_capture)
+  ferrolith_test(test_capture_grid SOURCES test_capture_grid.cpp LIBS ferrolith_capture)
   ferrolith_test(test_show_startup SOURCES test_show_startup.cpp LIBS ferrolith_live PkgConfig::SDL2)
 endif()
 
@@ -44,8 +45,32 @@ endif()
 if(TARGET ferrolith)
   # Labelled gl: the program captures through the GL backend.
   find_package(PNG REQUIRED)
-  ferrolith_test(test_show_ranges SOURCES test_show_ranges.cpp LIBS ferrolith_audio PNG::PNG LABELS gl)
+  ferrolith_test(test_show_ranges SOURCES test_show_ranges.cpp LIBS ferrolith_show ferrolith_audio PNG::PNG LABELS gl)
   target_compile_definitions(test_show_ranges PRIVATE FERROLITH_PROGRAM="$<TARGET_FILE:ferrolith>"
                                                       FERROLITH_BUILD_DIR="${CMAKE_BINARY_DIR}")
   add_dependencies(test_show_ranges ferrolith)
+endif()
+# The show on a real X display, where a presented window's picture cannot be
+# read back and message boxes are processes of their own: under xvfb-run,
+# which scripts/setup installs.
+find_program(XVFB_RUN xvfb-run)
+if(TARGET ferrolith AND TARGET ferrolith_graphics_gl AND XVFB_RUN)
+  find_package(PNG REQUIRED)
+  add_executable(test_show_on_x11 test_show_on_x11.cpp program_run.cpp)
+  target_link_libraries(test_show_on_x11 PRIVATE ferrolith_live PkgConfig::SDL2 PNG::PNG GTest::gtest GTest::gtest_main)
+  set_target_properties(test_show_on_x11 PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_definitions(test_show_on_x11 PRIVATE FERROLITH_PROGRAM="$<TARGET_FILE:ferrolith>"
+                                                      FERROLITH_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  add_dependencies(test_show_on_x11 ferrolith)
+  # The test's own environment goes inside xvfb-run, past the X server; on
+  # X11 SDL loads the GLX driver, which has to stay resident as EGL's does.
+  set(x11_environment ${FERROLITH_TEST_ENVIRONMENT})
+  find_library(GLX_MESA_LIBRARY NAMES libGLX_mesa.so.0)
+  if(x11_environment AND GLX_MESA_LIBRARY)
+    string(APPEND x11_environment ":${GLX_MESA_LIBRARY}")
+  endif()
+  add_test(NAME show_on_x11
+           COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" env ${x11_environment} $<TARGET_FILE:test_show_on_x11>
+           WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  set_tests_properties(show_on_x11 PROPERTIES LABELS gl)
 endif()

@@ -22,7 +22,8 @@ TEST_F(EntryTest, CapturesChosenFramesAndTheMusicOfTheWholeShow) {
   for (const char* name : {"0000000.png", "0041200.png", "0160000.png", "music.wav"})
     EXPECT_TRUE(fs::exists(Folder / "frames" / name)) << name;
   // 160 s of 16-bit stereo at 44.1 kHz, up to the last frame.
-  EXPECT_EQ(fs::file_size(Folder / "frames" / "music.wav"), 44u + 160000u * 441 / 10 * 4);
+  // The music from 0 to the end of the last frame written (frame 1600 at 10 fps).
+  EXPECT_EQ(fs::file_size(Folder / "frames" / "music.wav"), 44u + 1601u * 4410 * 4);
   // stderr is a file here, not a terminal: whole lines, no carriage returns,
   // and the closing line.
   EXPECT_EQ(run.Errors.find('\r'), std::string::npos) << run.Errors;
@@ -124,7 +125,8 @@ TEST_F(EntryTest, BadOptionsEndWithOneLineAndCodeTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"--fps", "0", "--capture", "x"}, {"--capture", "x", "--at", "1,,2"}, {"--benchmark", "--size", "10x10"},
       {"--capture"},                    {"--json"},                         {"--frobnicate"},
-      {"--benchmark", "--capture", "x"}};
+      {"--benchmark", "--capture", "x"}, {"--start", "99:00"},                {"DEBUG", "--start", "160645"},
+      {"--capture", "x", "--at", "170000"}};
   for (const std::vector<std::string>& arguments : cases) {
     const TRun run = RunProgram(FERROLITH_PROGRAM, Folder, arguments);
     EXPECT_EQ(run.ExitCode, 2) << arguments[0];

@@ -165,7 +165,7 @@ TEST_F(HostileFileTest, DamagedMusicCapturesInSilence) {
     // way the sound runs up to the last frame.
     std::error_code none;
     if (fs::exists(Folder / out / "music.wav", none))
-      EXPECT_EQ(fs::file_size(Folder / out / "music.wav"), 44u + 60000u * 441 / 10 * 4);
+      EXPECT_EQ(fs::file_size(Folder / out / "music.wav"), 44u + 301u * 8820 * 4);  // up to frame 300's end
     else
       EXPECT_NE(run.Errors.find("silent"), std::string::npos) << run.Errors;
   }

@@ -2,8 +2,9 @@
 // through SDL's event queue as a keyboard would: the start lands in its scene
 // with the music in place, Space stops the clock and the music, Right and
 // Left move five seconds, Home and the end of a looped scene go back, all in
-// the same window, F12 keeps the frame. The real show on the recording
-// backend with the build's archive and music, on a manual clock.
+// the same window, F12 keeps the frame, presses that come together add up.
+// The real show on the recording backend with the build's archive and
+// music, on a manual clock.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -162,6 +163,21 @@ TEST_F(LiveShow, RightSeeksOnLeftAndHomeGoBackInTheSameWindow) {
   EXPECT_EQ(SceneStep, 1u);
   EXPECT_EQ(Engine->Window, window);
   EXPECT_EQ(Engine->D3D->Device.get(), device);
+}
+
+// Presses that come faster than the seeks they ask for add up.
+TEST_F(LiveShow, RightAndLeftPressedTogetherAddUp) {
+  Start(true, 100000);
+  Frame();
+  const uint32_t before = Engine->Time;
+  for (int press = 0; press < 3; ++press) Push(SDLK_RIGHT);
+  Settle();
+  EXPECT_EQ(Engine->Time, before + 3 * SeekStepMs);
+  Push(SDLK_LEFT);
+  Push(SDLK_LEFT);
+  Push(SDLK_RIGHT);
+  Settle();
+  EXPECT_EQ(Engine->Time, before + 2 * SeekStepMs);
 }
 
 TEST_F(LiveShow, ALoopedSceneGoesBackToItsStartWhenItsEndComes) {

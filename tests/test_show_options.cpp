@@ -66,6 +66,9 @@ TEST(ShowOptions, RangesStartsAndDeveloperKeysGoWithTheirModes) {
       {{"--benchmark", "--start", "1000"}, "--start and --dev go with the show"},
       {{"--capture", "out", "--dev"}, "--start and --dev go with the show"},
       {{"--start", "2:75"}, "--start takes a demo time"},
+      {{"--capture", "frames", "--size", "161x121"}, ""},
+      {{"--capture", "clip.mkv", "--from", "5000", "--size", "162x122"}, ""},
+      {{"--capture", "clip.mp4", "--at", "6000"}, "a video takes a range"},
   };
   for (const Case& c : kCases) {
     std::string line;

@@ -1,10 +1,10 @@
-// test_show_ranges.cpp: captures of a range, made by the real program on
-// the GL backend. Their frames are the whole show's frames at the same
-// times (exactly where nothing builds up over frames, within 2 per channel
-// where a feedback picture does), a scene's hand-over frame shows the
-// picture before it again, the music of the range starts at its first
-// frame, and a ranged video holds one picture and one sound stream of the
-// range's length.
+// test_show_ranges.cpp: captures of a range and of listed times, made by
+// the real program on the GL backend, both played unseen up to their
+// frames. Their frames are, byte for byte, the frames of the show played
+// through frame by frame (here in the test's own process, on the same
+// driver), a scene's hand-over frame shows the picture before it again, the
+// music of the range starts at its first frame, and a ranged video holds
+// one picture and one sound stream of the range's length.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,12 +13,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "FrameDriver.h"
+#include "HeadlessShow.h"
 #include "VorbisFileSource.h"
 #include "captured_frames.h"
+#include "qorEngine.h"
 
 namespace fs = std::filesystem;
 
@@ -48,11 +53,35 @@ int LargestChannelDifference(const CapturedPicture& a, const CapturedPicture& b)
   return largest;
 }
 
+// The show played through on the 60-fps grid, every frame drawn, with the
+// pictures at Times kept as RGB.
+std::map<unsigned, std::vector<png_byte>> PlayedThrough(const std::vector<unsigned>& Times) {
+  std::map<unsigned, std::vector<png_byte>> pictures;
+  THeadlessShow show(Width, Height);
+  show.Load();
+  TFrameDriver driver(Fps);
+  driver.FollowGrid();
+  const unsigned last = *std::max_element(Times.begin(), Times.end());
+  std::vector<D3DCOLOR> pixels;
+  while (driver.Step()) {
+    const unsigned time = driver.DemoTimeOf(driver.FrameIndex());
+    if (std::find(Times.begin(), Times.end(), time) != Times.end()) {
+      UINT width = 0, height = 0;
+      Engine->D3D->Device->ReadBackBuffer(pixels, &width, &height);
+      std::vector<png_byte>& rgb = pictures[time];
+      for (D3DCOLOR pixel : pixels)
+        rgb.insert(rgb.end(), {static_cast<png_byte>(pixel >> 16), static_cast<png_byte>(pixel >> 8),
+                               static_cast<png_byte>(pixel)});
+    }
+    if (time >= last) break;
+  }
+  return pictures;
+}
+
 struct TRangeCase {
   const char* what;
   unsigned from, to;
   std::vector<unsigned> frames;  // on the 60-fps grid inside the range
-  int tolerance;                 // largest channel difference allowed
 };
 
 // Scene 3's machine room draws every frame afresh. Scene 5's ring is fed
@@ -60,33 +89,39 @@ struct TRangeCase {
 // from its first seconds is still in the feedback, so a range there must be
 // drawn from the scene's start to match.
 const TRangeCase RangeCases[] = {
-    {"scene 3", 64000, 64100, {64000, 64050}, 0},
-    {"scene 5 with feedback", 90000, 90100, {90000, 90050}, 0},
-    {"scene 1 handing over to scene 2", 41100, 41250, {41133, 41150, 41166}, 0},
+    {"scene 3", 64000, 64100, {64000, 64050}},
+    {"scene 5 with feedback", 90000, 90100, {90000, 90050}},
+    {"scene 1 handing over to scene 2", 41100, 41250, {41133, 41150, 41166}},
 };
+// Listed times, each played unseen from the one before: long stretches and
+// short ones, into a feedback scene and out of it.
+const std::vector<unsigned> StillTimes = {3000, 5500, 64000, 90050};
 
-TEST(CapturedRanges, FramesAreTheWholeShowsFramesAtTheSameTimes) {
-  std::vector<unsigned> all;
+TEST(CapturedRanges, FramesOfRangesAndListedTimesAreThoseOfTheShowPlayedThrough) {
+  std::vector<unsigned> all = StillTimes;
   for (const TRangeCase& c : RangeCases) all.insert(all.end(), c.frames.begin(), c.frames.end());
-  const fs::path whole = Scratch("whole");
-  ASSERT_EQ(CaptureShow(whole, all, Width, Height, Fps), "");
+  const std::map<unsigned, std::vector<png_byte>> played = PlayedThrough(all);
+  ASSERT_EQ(played.size(), std::set<unsigned>(all.begin(), all.end()).size());
+  const auto expectPlayed = [&](const fs::path& folder, unsigned time) {
+    const CapturedPicture captured = ReadCapturedPicture(CapturedFramePath(folder, time), Width, Height);
+    ASSERT_TRUE(captured.Ok) << "frame " << time;
+    EXPECT_TRUE(captured.Rgb == played.at(time)) << "frame " << time << " differs from the show played through";
+  };
   for (const TRangeCase& c : RangeCases) {
     SCOPED_TRACE(c.what);
     const fs::path range = Scratch("range");
     fs::remove_all(range);
     ASSERT_EQ(RunProgram(RangeArguments(range, c.from, c.to, Fps)), "");
-    for (unsigned time : c.frames) {
-      const CapturedPicture played = ReadCapturedPicture(CapturedFramePath(whole, time), Width, Height);
-      const CapturedPicture ranged = ReadCapturedPicture(CapturedFramePath(range, time), Width, Height);
-      ASSERT_TRUE(played.Ok && ranged.Ok) << "frame " << time;
-      EXPECT_LE(LargestChannelDifference(played, ranged), c.tolerance) << "frame " << time;
-    }
+    for (unsigned time : c.frames) expectPlayed(range, time);
     // Only the range: its first frame is the first file, nothing after its end.
     EXPECT_FALSE(fs::exists(CapturedFramePath(range, c.from - 16)));
     EXPECT_FALSE(fs::exists(CapturedFramePath(range, c.to)));
     fs::remove_all(range);
   }
-  fs::remove_all(whole);
+  const fs::path stills = Scratch("stills");
+  ASSERT_EQ(CaptureShow(stills, StillTimes, Width, Height, Fps), "");
+  for (unsigned time : StillTimes) expectPlayed(stills, time);
+  fs::remove_all(stills);
 }
 
 // Scene 1 hands over in the frame at 41150 ms, which draws no scene: it
@@ -140,9 +175,9 @@ TEST(CapturedRanges, ARangedVideoHoldsPictureAndSoundOfTheRangesLength) {
     const size_t comma = line.find(',');
     ASSERT_NE(comma, std::string::npos) << line;
     kinds.push_back(line.substr(0, comma));
-    // One second of the show; the sound ends with the last frame's start and
-    // its encoder pads a little.
-    EXPECT_NEAR(std::stod(line.substr(comma + 1)), 1.0, 0.1) << line;
+    // One second of the show: 20 pictures, and the sound of all 20 (the
+    // encoder's packets of 1024 samples may end a little short).
+    EXPECT_NEAR(std::stod(line.substr(comma + 1)), 1.0, 1024.0 / 44100) << line;
   }
   std::sort(kinds.begin(), kinds.end());
   EXPECT_EQ(kinds, (std::vector<std::string>{"audio", "video"}));

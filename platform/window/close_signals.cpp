@@ -5,19 +5,29 @@
 
 namespace {
 volatile std::sig_atomic_t CloseRequested = 0;
-volatile std::sig_atomic_t SignalArrived = 0;
+volatile std::sig_atomic_t FirstSignal = 0;
+volatile std::sig_atomic_t Guarded = 0;
 bool Installed = false;
 struct sigaction PreviousInt {};
 struct sigaction PreviousTerm {};
 
 void OnCloseSignal(int signal) {
-  if (CloseRequested) {
+  if (CloseRequested && !Guarded) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);
     return;
   }
   CloseRequested = 1;
-  SignalArrived = 1;
+  if (!FirstSignal) FirstSignal = signal;
+}
+
+void Restore() {
+  if (!Installed) return;
+  sigaction(SIGINT, &PreviousInt, nullptr);
+  sigaction(SIGTERM, &PreviousTerm, nullptr);
+  Installed = false;
+  CloseRequested = 0;
+  FirstSignal = 0;
 }
 }  // namespace
 
@@ -32,12 +42,7 @@ void InstallCloseSignals() {
 }
 
 void RestoreCloseSignals() {
-  if (!Installed) return;
-  sigaction(SIGINT, &PreviousInt, nullptr);
-  sigaction(SIGTERM, &PreviousTerm, nullptr);
-  Installed = false;
-  CloseRequested = 0;
-  SignalArrived = 0;
+  if (!Guarded) Restore();
 }
 
 bool TakeCloseSignal() {
@@ -46,4 +51,16 @@ bool TakeCloseSignal() {
   return true;
 }
 
-bool CloseSignalArrived() { return SignalArrived != 0; }
+bool CloseSignalArrived() { return FirstSignal != 0; }
+
+int CloseSignalNumber() { return FirstSignal; }
+
+TCloseSignalGuard::TCloseSignalGuard() {
+  InstallCloseSignals();
+  Guarded = 1;
+}
+
+TCloseSignalGuard::~TCloseSignalGuard() {
+  Guarded = 0;
+  Restore();
+}

@@ -2,9 +2,13 @@
 // box. SDL's video comes up with the first window (or cursor) and goes down
 // with the last window.
 #include <SDL.h>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>  // program_invocation_short_name
+#include <csignal>
 #include <cstdio>
 
 #include "close_signals.h"
@@ -129,11 +133,27 @@ int DesktopBitsPerPixel(HWND window) {
   return static_cast<int>(SDL_BITSPERPIXEL(mode.format));
 }
 
+namespace {
+// SDL shows its message box from a child process (X11) or a helper program
+// it starts (zenity on Wayland). Either must end with us: a signal that ends
+// the program would otherwise leave the box on screen with nobody behind it.
+pid_t MessageBoxOwner = 0;
+
+void EndWithMessageBoxOwner() {
+  if (MessageBoxOwner == 0) return;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != MessageBoxOwner) _exit(1);  // the owner went before prctl took
+}
+}  // namespace
+
 void MessageBox(HWND owner, const std::string& text, const std::string& caption) {
   // The terminal or the log keeps the text after the box is gone.
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   std::fflush(stderr);
+  static const bool childrenWatched = pthread_atfork(nullptr, nullptr, EndWithMessageBoxOwner) == 0;
+  MessageBoxOwner = childrenWatched ? getpid() : 0;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), owner);
+  MessageBoxOwner = 0;
 }
 
 void ShowNotice(const std::string& text) {

@@ -3,26 +3,30 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
 
+#include "CaptureGrid.h"
 #include "CaptureProgress.h"
 #include "Demo.h"
 #include "FrameDriver.h"
 #include "HeadlessShow.h"
 #include "MusicTrack.h"
 #include "PngFile.h"
+#include "PrivateFiles.h"
 #include "VideoPipe.h"
 #include "close_signals.h"
 #include "qorEngine.h"
-#include "ShowTimeline.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-bool IsVideoName(const fs::path& path) { return path.extension() == ".mp4" || path.extension() == ".mkv"; }
+fs::path FolderOf(const fs::path& File) { return File.has_parent_path() ? File.parent_path() : fs::path("."); }
 
 // Where the frames of one capture go: PNG files in a folder, or ffmpeg.
 class TFrameSink {
@@ -57,69 +61,120 @@ class TVideoSink final : public TFrameSink {
   TVideoPipe& Pipe;
 };
 
-// The frames of the show, handed to Sink: every frame of the range, or only
-// the first at or after each of the listed times. A range that starts later
-// is reached by fast-forwarding on the capture's own frame grid, and the
-// music starts at its first frame. False with Error set when writing failed
-// or the show closed itself before a listed time or the range; a close
-// signal ends it early with what was written so far. Where names the output
-// in the closing progress line.
-bool CaptureFrames(const TShowOptions& Options, TFrameSink& Sink, TWavWriter* Wav, TMusicTrack* Music,
-                   const std::string& Where, std::string& Error) {
-  const uint32_t end = Options.To.value_or(ShowLengthMs);
-  TCaptureProgress progress(stderr, isatty(STDERR_FILENO) == 1, end);  // the time taken counts loading
+// The music of the captured frames as a WAV, written to a private file
+// beside its name and renamed to it once finished; removed when no frame
+// was captured. Without a music file the capture is silent. Messages name
+// Shown: the WAV itself, or the video it goes into.
+class TSoundFile {
+ public:
+  TSoundFile(fs::path final, fs::path shown, uint32_t fps)
+      : Final(std::move(final)), Shown(std::move(shown)), Fps(fps) {}
+  ~TSoundFile() {
+    Wav.reset();
+    std::error_code ignored;
+    if (!Made.empty()) fs::remove(Made, ignored);
+  }
+  TSoundFile(const TSoundFile&) = delete;
+  TSoundFile& operator=(const TSoundFile&) = delete;
+
+  // False with Error set when there is music but its file cannot be made.
+  bool Open(std::string& Error) {
+    const std::string path = ShowFilePath("Ferrolith.ogg");
+    Music = TMusicTrack::Open(path);
+    if (!Music) {
+      std::fprintf(stderr, "ferrolith: no playable music at %s; the capture is silent\n", path.c_str());
+      return true;
+    }
+    const int fd = CreatePrivateFile(Final, Made, Error);
+    if (fd < 0) return false;
+    Wav.emplace(fd, Shown.string(), Music->Channels(), Music->SampleRate());
+    return true;
+  }
+  // The music from grid frame Index on.
+  void StartAt(uint64_t Index) {
+    if (Music) Music->SkipTo(GridSampleFrame(Index, Fps, Music->SampleRate()));
+  }
+  // Grid frame Index's own samples (and those of frames played unseen before it).
+  bool Frame(uint64_t Index, std::string& Error) {
+    return !Wav || Wav->Append(Music->ReadUntil(GridSampleFrame(Index + 1, Fps, Music->SampleRate())), Error);
+  }
+  // The frame is written whole: its sound stays.
+  void FrameWhole() {
+    if (Wav) Wav->Mark();
+  }
+  bool Silent() const { return !Music; }
+  // Finished and renamed to its name; removed when no frame is in it.
+  bool Place(std::string& Error) {
+    if (!Wav) return true;
+    const bool empty = Wav->Empty();
+    const bool finished = Wav->Finish(Error);
+    Wav.reset();
+    if (!finished || empty) return finished;
+    std::error_code renamed;
+    fs::rename(Made, Final, renamed);
+    if (renamed) {
+      Error = CannotWrite(Shown, renamed.value());
+      return false;
+    }
+    Made.clear();
+    return true;
+  }
+
+ private:
+  fs::path Final, Shown, Made;
+  uint32_t Fps;
+  std::unique_ptr<TMusicTrack> Music;
+  std::optional<TWavWriter> Wav;
+};
+
+struct TCapturedFrames {
+  uint64_t Written = 0;    // pictures written
+  uint32_t LastTime = 0;   // the demo time of the last frame written whole
+  std::string Error;       // set when writing failed
+};
+
+// The frames of the show, handed to Sink with their sound: every frame of
+// the range, or only the first at or after each of the listed times. What
+// lies before the range, and between listed times, is played unseen on the
+// capture's own grid. Ends early, with every frame so far whole, when
+// writing fails or a close signal came.
+TCapturedFrames CaptureFrames(const TShowOptions& Options, TFrameSink& Sink, TSoundFile& Sound,
+                              TCaptureProgress& Progress) {
   THeadlessShow show(Options.Width, Options.Height);
   show.Load();
   TFrameDriver driver(Options.Fps);
   driver.FollowGrid();
-  std::vector<D3DCOLOR> pixels;
+  TCapturedFrames result;
+  const bool stills = !Options.At.empty();
   size_t nextAt = 0;
-  uint64_t written = 0;
-  const auto finish = [&](bool ok) {
-    progress.Finish(written, Where);
-    return ok;
-  };
-  // The show closed before Time. Stopped from outside, what was written is
-  // complete, and that is all the user asked for.
-  const auto endedBefore = [&](uint32_t Time) {
-    if (CloseSignalArrived()) return finish(true);
-    Error = "the show ended before demo time " + std::to_string(Time) + " ms";
-    return finish(false);
-  };
-  if (Options.From > 0) {
-    if (!PlayFastForward(driver, Options.From)) return endedBefore(Options.From);
-    if (Music) Music->SkipTo(driver.NextFrameTime());
+  if (!PlayFastForward(driver, stills ? Options.At[0] : Options.From)) return result;
+  if (!stills) Sound.StartAt(GridIndexAtOrAfter(Options.From, Options.Fps));
+  if (!stills && Options.From > 0)
     std::fprintf(stderr, "capture: %s\n", DescribeFastForward(driver.LastFastForward()).c_str());
-  }
+  std::vector<D3DCOLOR> pixels;
   while (driver.Step()) {
-    const uint32_t time = driver.DemoTimeOf(driver.FrameIndex());
+    const uint64_t index = driver.FrameIndex();
+    const uint32_t time = driver.DemoTimeOf(index);
     // Without an end of its own the capture keeps the frame that closes the show.
     if (Options.To && time >= *Options.To) break;
-    if (Wav && Music) Wav->Append(Music->ReadUntil(time));
+    if (!Sound.Frame(index, result.Error)) break;
     std::vector<uint32_t> names;
-    if (Options.At.empty()) names.push_back(time);
+    if (!stills) names.push_back(time);
     for (; nextAt < Options.At.size() && time >= Options.At[nextAt]; ++nextAt) names.push_back(Options.At[nextAt]);
     if (!names.empty()) {
       UINT width = 0, height = 0;
       Engine->D3D->Device->ReadBackBuffer(pixels, &width, &height);
       for (uint32_t name : names) {
-        if (!Sink.Write(name, pixels, width, height, Error)) return finish(false);
-        ++written;
+        if (!Sink.Write(name, pixels, width, height, result.Error)) return result;
+        ++result.Written;
       }
     }
-    progress.Frame(time, written);
-    if (!Options.At.empty() && nextAt == Options.At.size()) break;
+    Sound.FrameWhole();
+    result.LastTime = time;
+    Progress.Frame(time, result.Written);
+    if (stills && (nextAt == Options.At.size() || !PlayFastForward(driver, Options.At[nextAt]))) break;
   }
-  if (nextAt < Options.At.size()) return endedBefore(Options.At[nextAt]);
-  if (written == 0) return endedBefore(Options.From);
-  return finish(true);
-}
-
-std::unique_ptr<TMusicTrack> OpenMusic() {
-  const std::string path = ShowFilePath("Ferrolith.ogg");
-  std::unique_ptr<TMusicTrack> music = TMusicTrack::Open(path);
-  if (!music) std::fprintf(stderr, "ferrolith: no playable music at %s; the capture is silent\n", path.c_str());
-  return music;
+  return result;
 }
 
 int Fail(const std::string& Error) {
@@ -127,58 +182,114 @@ int Fail(const std::string& Error) {
   return 1;
 }
 
-int CaptureToFolder(const TShowOptions& Options, const fs::path& Folder) {
+// What a signal left: the frames up to the one reached, each whole. The
+// exit code is the shell's for the signal (130 for SIGINT, 143 for SIGTERM).
+int Interrupted(const TCapturedFrames& Frames, const std::string& Where) {
+  const int signal = CloseSignalNumber();
+  const char* name = signal == SIGINT ? "SIGINT" : "SIGTERM";
+  if (Frames.Written == 0)
+    std::fprintf(stderr, "ferrolith: the capture was interrupted by %s before its first frame; nothing was written\n",
+                 name);
+  else
+    std::fprintf(stderr, "ferrolith: the capture was interrupted by %s after the frame at %u ms; %s holds what was "
+                 "written up to there, whole\n", name, Frames.LastTime, Where.c_str());
+  return 128 + signal;
+}
+
+std::string MakeFolder(const fs::path& Folder) {
   std::error_code error;
   fs::create_directories(Folder, error);
-  if (error) return Fail("cannot make the folder " + Folder.string() + ": " + error.message());
-  std::unique_ptr<TMusicTrack> music = OpenMusic();
-  std::optional<TWavWriter> wav;
-  if (music) {
-    wav.emplace((Folder / "music.wav").string(), music->Channels(), music->SampleRate());
-    if (!wav->Ok()) return Fail("cannot write " + (Folder / "music.wav").string());
-  }
-  TPngFolder sink(Folder);
+  return error ? "cannot make the folder " + Folder.string() + ": " + error.message() : std::string();
+}
+
+TCaptureProgress MakeProgress(const TShowOptions& Options) {
+  // The time taken counts loading.
+  return TCaptureProgress(stderr, isatty(STDERR_FILENO) == 1, Options.To.value_or(LastFrameTime(Options.Fps)));
+}
+
+int CaptureToFolder(const TShowOptions& Options, const fs::path& Folder) {
+  if (std::string error = MakeFolder(Folder); !error.empty()) return Fail(error);
+  TSoundFile sound(Folder / "music.wav", Folder / "music.wav", Options.Fps);
   std::string failure;
-  if (!CaptureFrames(Options, sink, wav ? &*wav : nullptr, music.get(), Folder.string() + "/", failure))
-    return Fail(failure);
-  if (wav && !wav->Finish()) return Fail("cannot write " + (Folder / "music.wav").string());
+  if (!sound.Open(failure)) return Fail(failure);
+  TPngFolder sink(Folder);
+  TCaptureProgress progress = MakeProgress(Options);
+  const TCapturedFrames frames = CaptureFrames(Options, sink, sound, progress);
+  failure = frames.Error;
+  std::string placing;
+  if (!sound.Place(placing) && failure.empty()) failure = placing;
+  // The frames written are whole, also after a failure.
+  progress.Finish(frames.Written, Folder.string() + "/");
+  if (!failure.empty()) return Fail(failure);
+  if (CloseSignalArrived()) return Interrupted(frames, Folder.string() + "/");
   return 0;
 }
 
-// Picture and sound are made side by side, then joined in one more pass.
+// Why ffmpeg could not write into Work: a full disk is named as such.
+std::string FfmpegFailure(const fs::path& Output, const fs::path& Work) {
+  // Less than this free is too little for the next piece of a video.
+  constexpr uintmax_t LowSpaceBytes = 1 << 20;
+  std::error_code error;
+  const fs::space_info space = fs::space(Work, error);
+  if (!error && space.available < LowSpaceBytes) return CannotWrite(Output, ENOSPC);
+  return "ffmpeg could not write " + Output.string();
+}
+
+// Picture and sound are made side by side in a private folder beside the
+// video, then joined there in one more pass, and the video is renamed into
+// place: it appears whole or not at all, and no other file is touched.
 int CaptureToVideo(const TShowOptions& Options, const fs::path& Output, const std::string& Ffmpeg) {
-  const fs::path pictureOnly = fs::path(Output).replace_extension(".picture" + Output.extension().string());
-  const fs::path sound = fs::path(Output).replace_extension(".music.wav");
-  std::unique_ptr<TMusicTrack> music = OpenMusic();
-  std::optional<TWavWriter> wav;
-  if (music) wav.emplace(sound.string(), music->Channels(), music->SampleRate());
-  TVideoPipe pipe(Ffmpeg, pictureOnly.string(), static_cast<uint32_t>(Options.Width),
+  if (fs::is_directory(Output)) return Fail("cannot write " + Output.string() + ": it is a folder");
+  if (std::string error = MakeFolder(FolderOf(Output)); !error.empty()) return Fail(error);
+  const TPrivateFolder work(FolderOf(Output));
+  if (!work.Ok()) return Fail(work.Error());
+  const std::string extension = Output.extension().string();
+  const fs::path picture = work.Where() / ("picture" + extension), sound = work.Where() / "music.wav",
+                 joined = work.Where() / ("video" + extension);
+  TSoundFile music(sound, Output, Options.Fps);
+  std::string failure;
+  if (!music.Open(failure)) return Fail(failure);
+  TVideoPipe pipe(Ffmpeg, picture.string(), static_cast<uint32_t>(Options.Width),
                   static_cast<uint32_t>(Options.Height), Options.Fps);
   if (!pipe.Ok()) return Fail("cannot start " + Ffmpeg);
   TVideoSink sink(pipe);
-  std::string failure;
-  const bool captured = CaptureFrames(Options, sink, wav ? &*wav : nullptr, music.get(), Output.string(), failure);
+  TCaptureProgress progress = MakeProgress(Options);
+  const TCapturedFrames frames = CaptureFrames(Options, sink, music, progress);
   const bool encoded = pipe.Finish();
-  const bool withSound = wav && wav->Finish();
-  bool joined = false;
-  if (captured && encoded) {
-    std::vector<std::string> arguments = {"-hide_banner", "-loglevel", "error", "-y", "-i", pictureOnly.string()};
-    if (withSound) arguments.insert(arguments.end(), {"-i", sound.string(), "-c:a", "aac"});
-    arguments.insert(arguments.end(), {"-c:v", "copy", Output.string()});
-    joined = RunProgram(Ffmpeg, arguments);
+  failure = frames.Error;
+  if (failure.empty() && frames.Written > 0 && !encoded) failure = FfmpegFailure(Output, work.Where());
+  std::string placing;
+  if (!music.Place(placing) && failure.empty()) failure = placing;
+  if (failure.empty() && frames.Written > 0) {
+    std::vector<std::string> arguments = {"-nostdin", "-hide_banner", "-loglevel", "error", "-i", picture.string()};
+    if (!music.Silent()) arguments.insert(arguments.end(), {"-i", sound.string(), "-c:a", "aac"});
+    arguments.insert(arguments.end(), {"-c:v", "copy", joined.string()});
+    std::error_code renamed;
+    if (!RunProgram(Ffmpeg, arguments))
+      failure = FfmpegFailure(Output, work.Where());
+    else if (fs::rename(joined, Output, renamed); renamed)
+      failure = CannotWrite(Output, renamed.value());
   }
-  std::error_code ignored;
-  fs::remove(pictureOnly, ignored);
-  fs::remove(sound, ignored);
-  if (!captured) return Fail(failure);
-  if (!encoded || !joined) return Fail("ffmpeg could not write " + Output.string());
+  if (!failure.empty()) {
+    progress.EndRunningLine();
+    return Fail(failure + "; nothing was written");
+  }
+  if (frames.Written > 0) progress.Finish(frames.Written, Output.string());
+  else progress.EndRunningLine();
+  if (CloseSignalArrived()) return Interrupted(frames, Output.string());
   return 0;
 }
 }  // namespace
 
 int RunCapture(const TShowOptions& Options) {
+  // Interrupted, the capture still ends its files; every signal only asks it to.
+  const TCloseSignalGuard signals;
+  if (const std::string problem = CheckCaptureTimes(Options); !problem.empty()) {
+    std::fprintf(stderr, "ferrolith: %s\n", problem.c_str());
+    return 2;
+  }
   const fs::path output = Options.CaptureOutput;
-  if (IsVideoName(output)) {
+  if (IsVideoTarget(Options.CaptureOutput)) {
     const std::string ffmpeg = FindProgram("ffmpeg");
     if (!ffmpeg.empty()) return CaptureToVideo(Options, output, ffmpeg);
     std::fprintf(stderr, "ferrolith: ffmpeg not found; writing frames into the folder %s instead\n",

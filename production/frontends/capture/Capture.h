@@ -4,5 +4,8 @@
 
 #include "ShowOptions.h"
 
-// The process exit code: 0 when every requested frame was written.
+// The process exit code: 0 when every requested frame was written; 1 when
+// writing failed; 2 when no frame answers the requested times; 128 plus the
+// signal's number (130, 143) when SIGINT or SIGTERM ended the capture at
+// the frame it reached, every file written whole.
 int RunCapture(const TShowOptions& Options);

@@ -21,6 +21,7 @@ TCaptureProgress::TCaptureProgress(std::FILE* Out_, bool Terminal_, uint32_t Sho
 
 void TCaptureProgress::Frame(uint32_t TimeMs, uint64_t Written) {
   LastTimeMs = TimeMs;
+  LastWritten = Written;
   const auto now = Clock();
   if (now - LastReport < (Terminal ? TerminalInterval : LogInterval)) return;
   LastReport = now;
@@ -34,11 +35,17 @@ void TCaptureProgress::PrintRunningFigure(uint32_t TimeMs, uint64_t Written) {
   std::fflush(Out);
 }
 
-void TCaptureProgress::Finish(uint64_t Written, const std::string& Where) {
-  if (Terminal) {
-    PrintRunningFigure(LastTimeMs, Written);  // the line ends on the real last figure
+void TCaptureProgress::EndRunningLine() {
+  if (Terminal && !LineEnded) {
+    PrintRunningFigure(LastTimeMs, LastWritten);  // the line ends on the real last figure
     std::fputc('\n', Out);
   }
+  LineEnded = true;
+}
+
+void TCaptureProgress::Finish(uint64_t Written, const std::string& Where) {
+  LastWritten = Written;
+  EndRunningLine();
   std::fprintf(Out, "capture: %s written to %s in %.1f s\n", Frames(Written).c_str(), Where.c_str(),
                Seconds(Clock() - Started));
   std::fflush(Out);

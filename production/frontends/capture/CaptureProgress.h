@@ -20,9 +20,11 @@ class TCaptureProgress {
 
   // After each frame: its demo time and the frames written so far.
   void Frame(uint32_t TimeMs, uint64_t Written);
-  // The closing line, also when the capture failed. Where: the folder or the
-  // video file.
+  // The closing line. Where: the folder or the video file.
   void Finish(uint64_t Written, const std::string& Where);
+  // Ends the running line without a closing one: for a capture that leaves
+  // nothing behind. Finish does it too.
+  void EndRunningLine();
 
  private:
   void PrintRunningFigure(uint32_t TimeMs, uint64_t Written);
@@ -33,4 +35,6 @@ class TCaptureProgress {
   TWallClock Clock;
   std::chrono::steady_clock::time_point Started, LastReport;
   uint32_t LastTimeMs = 0;
+  uint64_t LastWritten = 0;
+  bool LineEnded = false;
 };

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +15,9 @@
 extern char** environ;
 
 namespace {
-// Spawns Program with its standard input from InputFd (-1: inherited).
+// Spawns Program with its standard input from InputFd (-1: inherited), in
+// a process group of its own: an interrupt from the terminal (or a signal
+// to our group) is ours to handle, and we let ffmpeg finish its file.
 pid_t Spawn(const std::string& Program, const std::vector<std::string>& Arguments, int InputFd) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(Program.c_str()));
@@ -23,8 +26,13 @@ pid_t Spawn(const std::string& Program, const std::vector<std::string>& Argument
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (InputFd >= 0) posix_spawn_file_actions_adddup2(&actions, InputFd, STDIN_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   pid_t child = -1;
-  const int error = posix_spawn(&child, Program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int error = posix_spawn(&child, Program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return error == 0 ? child : -1;
 }

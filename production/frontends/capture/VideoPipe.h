@@ -1,6 +1,7 @@
 // VideoPipe: the ffmpeg program as a video encoder. Raw RGBA frames go into
 // its standard input; it is started with an argument vector, never through
-// a shell, so no file name is ever interpreted.
+// a shell, so no file name is ever interpreted, and in a process group of
+// its own, so an interrupt meant for us does not cut its file short.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,8 @@
 // The full path of a program found on PATH; empty when there is none.
 std::string FindProgram(const std::string& Name);
 
-// Runs Program with Arguments and waits for it; true when it exited with 0.
+// Runs Program with Arguments (in a process group of its own, with our
+// standard input) and waits for it; true when it exited with 0.
 bool RunProgram(const std::string& Program, const std::vector<std::string>& Arguments);
 
 class TVideoPipe {

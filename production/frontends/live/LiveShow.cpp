@@ -50,11 +50,15 @@ std::string MusicWhereabouts() {
 }  // namespace
 
 TLiveShow::TLiveShow(bool DevKeys_, int32_t LoopScene_) : DevKeys(DevKeys_), LoopScene(LoopScene_) {
-  if (DevKeys) Engine->OnKeyDown = [this](WPARAM Key) { return HandleKey(Key); };
+  if (!DevKeys) return;
+  Engine->OnKeyDown = [this](WPARAM Key) { return HandleKey(Key); };
+  Engine->OnFrameDrawn = [this] { FrameDrawn(); };
 }
 
 TLiveShow::~TLiveShow() {
-  if (Engine) Engine->OnKeyDown = nullptr;
+  if (!Engine) return;
+  Engine->OnKeyDown = nullptr;
+  Engine->OnFrameDrawn = nullptr;
 }
 
 void TLiveShow::StartAt(uint32_t Time) {
@@ -76,6 +80,12 @@ void TLiveShow::Run() {
 bool TLiveShow::RunOnce() {
   if (!Paused() && LoopAtSceneEnd()) return true;
   if (!Driver.Step()) return false;
+  // The frame just drawn, whose picture was kept, is the one the pause shows.
+  if (PauseAsked) {
+    PauseAsked = false;
+    if (MusicPlays()) MusicPlayer->Pause(MusicChannel);
+    Driver.Hold();
+  }
   if (PendingSeek) {
     const uint32_t time = *PendingSeek;
     PendingSeek.reset();
@@ -86,18 +96,22 @@ bool TLiveShow::RunOnce() {
   return true;
 }
 
+uint32_t TLiveShow::SeekBase() const {
+  if (PendingSeek) return *PendingSeek;
+  return SeekingTo ? *SeekingTo : Engine->Time;
+}
+
 bool TLiveShow::HandleKey(WPARAM Key) {
-  const uint32_t now = Engine->Time;
   switch (Key) {
     case VK_SPACE:
       TogglePause();
       break;
     case VK_RIGHT:
       // Not past the last moment: the show would close on the way.
-      PendingSeek = std::min(now + SeekStepMs, ShowLengthMs - 1);
+      PendingSeek = std::min(SeekBase() + SeekStepMs, ShowLengthMs - 1);
       break;
     case VK_LEFT:
-      PendingSeek = now > SeekStepMs ? now - SeekStepMs : 0;
+      PendingSeek = SeekBase() > SeekStepMs ? SeekBase() - SeekStepMs : 0;
       break;
     case VK_HOME:
       PendingSeek = 0;
@@ -106,7 +120,12 @@ bool TLiveShow::HandleKey(WPARAM Key) {
       LoopScene = LoopScene ? 0 : CurrentScene;
       break;
     case VK_F12:
-      SaveFrame();
+      // A paused show's picture was kept when it was drawn; a playing one's
+      // is that of the next frame.
+      if (Paused())
+        SaveShownPicture();
+      else
+        SaveAsked = true;
       break;
     default:
       return false;
@@ -116,12 +135,10 @@ bool TLiveShow::HandleKey(WPARAM Key) {
 }
 
 void TLiveShow::TogglePause() {
-  if (Paused()) {
+  if (Paused())
     PlaceMusicAndClock(false);
-  } else {
-    if (MusicPlays()) MusicPlayer->Pause(MusicChannel);
-    Driver.Hold();
-  }
+  else
+    PauseAsked = !PauseAsked;  // after the next frame, whose picture is kept
 }
 
 void TLiveShow::SeekTo(uint32_t Time) {
@@ -131,14 +148,21 @@ void TLiveShow::SeekTo(uint32_t Time) {
     RewindShow();
     Driver.ShowRewound();
   }
+  // Presses meanwhile count on from here.
+  SeekingTo = Time;
   FastForwardTo(Time);
+  SeekingTo.reset();
   PlaceMusicAndClock(paused);
 }
 
 void TLiveShow::FastForwardTo(uint32_t Time) {
   if (Time == 0 || Time <= Engine->Time) return;
-  // The last frame lands on Time itself, off the grid where need be.
-  if (PlayFastForward(Driver, Time)) Driver.StepAt(Time);
+  // The last frame lands on Time itself, off the grid where need be; a
+  // paused show goes on showing it.
+  if (PlayFastForward(Driver, Time)) {
+    KeepNextPicture = true;
+    Driver.StepAt(Time);
+  }
   std::fprintf(stderr, "ferrolith: %s\n", DescribeFastForward(Driver.LastFastForward()).c_str());
 }
 
@@ -165,17 +189,23 @@ bool TLiveShow::LoopAtSceneEnd() {
   return true;
 }
 
-void TLiveShow::SaveFrame() {
-  std::vector<D3DCOLOR> pixels;
-  UINT width = 0, height = 0;
-  const std::string name = "ferrolith-" + FrameFileName(Engine->Time);
-  std::string error;
-  if (FAILED(Engine->D3D->Device->ReadBackBuffer(pixels, &width, &height)))
-    error = "the frame cannot be read back";
-  else
-    WritePng(name, pixels, width, height, error);
+void TLiveShow::FrameDrawn() {
+  const bool wanted = SaveAsked || PauseAsked || KeepNextPicture || Paused();
+  if (!wanted || Driver.FastForwarding()) return;
+  KeepNextPicture = false;
+  Shown.Ok = SUCCEEDED(Engine->D3D->Device->ReadBackBuffer(Shown.Pixels, &Shown.Width, &Shown.Height));
+  Shown.Time = Engine->Time;
+  if (!SaveAsked) return;
+  SaveAsked = false;
+  SaveShownPicture();
+}
+
+void TLiveShow::SaveShownPicture() {
+  const std::string name = "ferrolith-" + FrameFileName(Shown.Time);
+  std::string error = Shown.Ok ? "" : "the frame cannot be read back";
+  if (Shown.Ok) WritePng(name, Shown.Pixels, Shown.Width, Shown.Height, error);
   if (error.empty())
-    std::fprintf(stderr, "ferrolith: the frame at %s is in %s\n", FormatDemoTime(Engine->Time).c_str(),
+    std::fprintf(stderr, "ferrolith: the frame at %s is in %s\n", FormatDemoTime(Shown.Time).c_str(),
                  (std::filesystem::current_path() / name).c_str());
   else
     std::fprintf(stderr, "ferrolith: %s\n", error.c_str());
@@ -209,6 +239,11 @@ void RunLiveShow(const TShowOptions& Options) {
 }  // namespace
 
 int RunDemo(const TShowOptions& Options) {
+  if (Options.Start >= ShowLengthMs) {
+    std::fprintf(stderr, "ferrolith: --start %s is not before the show's end at %s\n",
+                 FormatDemoTime(Options.Start).c_str(), FormatDemoTime(ShowLengthMs).c_str());
+    return 2;
+  }
   if (!RunSetup()) return 0;
   // DEBUG skips the dialog, but the show still needs a screen to be seen on,
   // unless the environment picked SDL's video driver on purpose (offscreen

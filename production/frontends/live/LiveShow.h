@@ -15,9 +15,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "FrameDriver.h"
 #include "ShowOptions.h"
+#include "d3d9_types.h"
 #include "window.h"
 
 // How far Right and Left move the show.
@@ -58,24 +60,40 @@ class TLiveShow {
   // paused.
   void SeekTo(uint32_t Time);
   void FastForwardTo(uint32_t Time);
+  // Where Right and Left count from: the seek asked for or running, else now.
+  uint32_t SeekBase() const;
   void PlaceMusicAndClock(bool Pause);
   // True when the looped scene's end came and the show went back.
   bool LoopAtSceneEnd();
-  void SaveFrame();
+  // The engine's hook after a frame is drawn: keeps its picture where F12
+  // may want it (a save asked for, a pause or a seek about to show it, a
+  // paused show redrawn), and makes a save asked for.
+  void FrameDrawn();
+  void SaveShownPicture();
   void UpdateTitle();
 
   TFrameDriver Driver{FastForwardFps};
   bool DevKeys;
   int32_t LoopScene;
-  // A seek a key asked for, made once the messages are taken.
-  std::optional<uint32_t> PendingSeek;
+  // A seek a key asked for, made once the messages are taken, and the one
+  // being made.
+  std::optional<uint32_t> PendingSeek, SeekingTo;
+  bool PauseAsked = false, SaveAsked = false, KeepNextPicture = false;
+  // The picture on screen, as far as F12 needs it.
+  struct {
+    std::vector<D3DCOLOR> Pixels;
+    UINT Width = 0, Height = 0;
+    uint32_t Time = 0;
+    bool Ok = false;
+  } Shown;
   std::string ShownTitle;
 };
 
 // The interactive show: settings dialog, engine, loading, loop, release;
 // Options.Start and Options.Dev start it later and give it the developer
-// keys. The process exit code: 0 after the show or "Quit", 1 when the
-// engine could not be made (shown in a box titled "Error" once everything is
+// keys. The process exit code: 0 after the show or "Quit", 2 (said on
+// stderr, before the dialog) for a start not before the show's end, 1 when
+// the engine could not be made (shown in a box titled "Error" once everything is
 // released). Other start-up failures throw, everything released, as does
 // going back when the show cannot be rewound (see RewindShow).
 int RunDemo(const TShowOptions& Options = {});

@@ -52,6 +52,8 @@ bool ParseSize(std::string_view text, int32_t& width, int32_t& height) {
 constexpr uint32_t MsPerSecond = 1000, SecondsPerMinute = 60;
 }  // namespace
 
+bool IsVideoTarget(const std::string& Output) { return Output.ends_with(".mp4") || Output.ends_with(".mkv"); }
+
 std::optional<uint32_t> ParseDemoTime(std::string_view Text) {
   const size_t colon = Text.find(':');
   if (colon == std::string_view::npos) return ParseNumber(Text);
@@ -151,6 +153,7 @@ class TOptionParser {
     else if ((startGiven || Result.Options.Dev) && mode != TShowMode::Show)
       Fail("--start and --dev go with the show itself, not with --capture or --benchmark");
     else if (Result.Options.Loop != 0 && !Result.Options.Dev) Fail("--loop goes with --dev");
+    else if (mode == TShowMode::Capture && IsVideoTarget(Result.Options.CaptureOutput)) CheckVideo(atGiven);
     return Result;
   }
 
@@ -170,6 +173,16 @@ class TOptionParser {
       return {};
     }
     return Arguments[++Index];
+  }
+
+  // H.264 in 4:2:0 halves both sides; stills are no video.
+  void CheckVideo(bool atGiven) {
+    const TShowOptions& options = Result.Options;
+    if (options.Width % 2 != 0 || options.Height % 2 != 0)
+      Fail("--size " + std::to_string(options.Width) + "x" + std::to_string(options.Height) +
+           ": a video needs an even width and height");
+    else if (atGiven)
+      Fail("--at goes with a folder of PNG frames; a video takes a range (--from, --to)");
   }
 
   void Fail(const std::string& text) {
@@ -198,20 +211,20 @@ std::string ShowUsage(const std::vector<std::string>& DataFolders) {
       "Options (a demo time T is milliseconds, 135000, or minutes and seconds, 2:15):\n"
       "  --start T       start the show at T: it is played through to T unseen, the music joins there\n"
       "  --dev           developer keys: Space pause/resume, Right/Left 5 s on/back, Home restart,\n"
-      "                  L loop the current scene, F12 the frame as PNG in the working folder;\n"
-      "                  the window title shows the demo time and the scene\n"
+      "                  L loop the current scene, F12 the picture on screen as PNG in the working\n"
+      "                  folder; the window title shows the demo time and the scene\n"
       "  --loop N        with --dev: scene N plays over and over (as after L in it)\n"
       "  --capture OUT   render the show offscreen on a fixed clock; OUT ending in .mp4 or .mkv\n"
       "                  becomes a video with the music (needs ffmpeg), otherwise OUT is a folder\n"
       "                  that receives one PNG per frame (named by demo time in ms) and music.wav\n"
       "  --fps N         capture frame rate (default 60)\n"
-      "  --at T1,T2,...  capture only the first frame at or after each demo time (ms)\n"
+      "  --at T1,T2,...  capture only the first frame at or after each demo time (ms), into a folder\n"
       "  --from T        capture or benchmark from T on (the show before it is played unseen)\n"
-      "  --to T          capture or benchmark up to T (default: the show's end)\n"
+      "  --to T          capture or benchmark up to T, not including it (default: the show's end)\n"
       "  --benchmark     render the whole show offscreen as fast as possible and report frame times\n"
       "  --scene N       benchmark scene N (1 to 8) alone\n"
       "  --json          benchmark report as one JSON object\n"
-      "  --size WxH      capture or benchmark size (default 800x600)\n"
+      "  --size WxH      capture or benchmark size (default 800x600; even sides for a video)\n"
       "  --help          this text\n"
       "  --version       the program's version\n"
       "\n"

@@ -33,6 +33,9 @@ struct TParsedOptions {
 
 TParsedOptions ParseShowOptions(const std::vector<std::string>& Arguments);
 
+// A capture output that names a video (.mp4, .mkv) rather than a folder.
+bool IsVideoTarget(const std::string& Output);
+
 // A demo time as milliseconds ("135000") or minutes and seconds ("2:15").
 std::optional<uint32_t> ParseDemoTime(std::string_view Text);
 // A demo time for people: "2:15.250".
