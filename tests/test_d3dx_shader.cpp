@@ -158,6 +158,8 @@ TEST(D3DXCompileShader, RefusesWhatItCannotCompileAndSaysWhy) {
        "Main", "ps_2_0", "40"},
       {"no colour written", "float Main(float2 uv : TEXCOORD0) : DEPTH { return uv.x; }", "Main", "ps_2_0",
        "DEPTH"},
+      {"a source the HLSL front end crashes on",
+       "float4 Main(float2 uv : TEXCOORD0) : COLOR { return uv.xyxy + 2--; }", "Main", "ps_2_0", "crashed"},
       {"vertex profile", SmokeSource, "BlurSmokeShader", "vs_2_0", "vs_2_0"},
       {"malformed profile", SmokeSource, "BlurSmokeShader", "ps_2", "ps_2"},
       {"empty source", "", "Main", "ps_2_0", "empty"},
