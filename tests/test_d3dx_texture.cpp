@@ -56,7 +56,7 @@ struct FormatCase {
 TEST(D3DXTextureLoading, DecodesEveryFormatTopRowFirstRoundedUpWithAFullChain) {
   const FormatCase cases[] = {
       {"BMP 24-bit", [] { return Bmp24(RedOverBlue()); }, D3DFMT_X8R8G8B8, 0xFF, 0},
-      {"BMP 8-bit palette", [] { return Bmp8(RedOverBlue()); }, D3DFMT_X8R8G8B8, 0xFF, 0},
+      {"BMP 8-bit palette", [] { return Bmp8(RedOverBlue()); }, D3DFMT_A8R8G8B8, 0xFF, 0},
       {"BMP 32-bit bitfields with alpha", [] { return Bmp32Bitfields(RedOverBlue(0x80)); }, D3DFMT_A8R8G8B8, 0x80, 0},
       {"PNG RGB", [] { return Png(RedOverBlue(), false); }, D3DFMT_X8R8G8B8, 0xFF, 0},
       {"PNG with alpha", [] { return Png(RedOverBlue(0x80), true); }, D3DFMT_A8R8G8B8, 0x80, 0},
@@ -99,13 +99,13 @@ TEST(D3DXTextureLoading, HalfSizeGivesResamplesBytesForEverySide) {
     DecodedImage picture;
     picture.Width = size.Width;
     picture.Height = size.Height;
-    picture.HasAlpha = true;
+    picture.FileFormat = D3DFMT_A8R8G8B8;
     for (UINT i = 0; i < size.Width * size.Height; ++i) picture.Texels.push_back(static_cast<D3DCOLOR>(noise()));
     const DecodedImage half = HalfSize(picture);
     const DecodedImage expected = Resample(picture, std::max(size.Width / 2, 1u), std::max(size.Height / 2, 1u));
     EXPECT_EQ(half.Width, expected.Width);
     EXPECT_EQ(half.Height, expected.Height);
-    EXPECT_TRUE(half.HasAlpha);
+    EXPECT_EQ(half.FileFormat, D3DFMT_A8R8G8B8);
     EXPECT_EQ(half.Texels, expected.Texels);
   }
 }
