@@ -5,6 +5,8 @@
 // even number of bytes.
 #include "bmp_rle.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr BYTE EndOfLine = 0, EndOfBitmap = 1, Delta = 2;
@@ -14,10 +16,12 @@ class RleCanvas {
   RleCanvas(UINT width, UINT height, std::vector<BYTE>& indices) : Width_(width), Height_(height), Indices_(indices) {
     Indices_.assign(size_t{width} * height, 0);
   }
-  // False when the pixel would land outside the picture.
+  // Encoders code whole padded rows (ImageMagick: 20 pixels for a row of
+  // 19), so pixels past the right edge are dropped; below the last row the
+  // codes are broken, and the call says false.
   bool Put(BYTE index) {
-    if (X_ >= Width_ || Y_ >= Height_) return false;
-    Indices_[size_t{Y_} * Width_ + X_++] = index;
+    if (Y_ >= Height_) return false;
+    if (X_ < Width_) Indices_[size_t{Y_} * Width_ + X_++] = index;
     return true;
   }
   void NextLine() {
@@ -25,9 +29,9 @@ class RleCanvas {
     ++Y_;
   }
   bool Move(UINT right, UINT up) {
-    X_ += right;
+    X_ = std::min(X_ + right, Width_);
     Y_ += up;
-    return X_ <= Width_ && Y_ <= Height_;
+    return Y_ <= Height_;
   }
 
  private:
