@@ -93,6 +93,10 @@ int RunArchiveCheck(const std::string& Path, std::FILE* out) {
     std::fprintf(stderr, "ferrolith: %s\n", error.what());
     return 1;
   }
+  if (!CheckDevice()) {
+    std::fprintf(stderr, "ferrolith: no device to make the items on\n");
+    return 1;
+  }
   std::fprintf(out, "%s: %d items\n", Path.c_str(), archive.ItemCount);
   TArchiveReport report(archive, out);
   report.Group("textures (D3DXCreateTextureFromFileInMemory, every choice at its default)");

@@ -38,20 +38,7 @@ std::string FirstLine(const std::string& text) {
 }  // namespace
 
 const std::shared_ptr<IDirect3DDevice9>& CheckDevice() {
-  static const std::shared_ptr<IDirect3DDevice9> device = [] {
-    D3DPRESENT_PARAMETERS params{};
-    params.Windowed = TRUE;
-    params.BackBufferWidth = 800;
-    params.BackBufferHeight = 600;
-    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    std::shared_ptr<IDirect3DDevice9> created;
-    RecordingDirect3D9 d3d;
-    d3d.CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
-                     created);
-    // Nothing reads the call log: keep it off.
-    if (const auto recording = std::dynamic_pointer_cast<RecordingDevice>(created)) recording->SetLogging(false);
-    return created;
-  }();
+  static const std::shared_ptr<IDirect3DDevice9> device = CreateUnloggedRecordingDevice(800, 600);
   return device;
 }
 
