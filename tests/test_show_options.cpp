@@ -18,6 +18,7 @@ TEST(ShowOptions, OptionValuesAreNotSwitches) {
       {{"--benchmark", "SHOWFPS"}, {"SHOWFPS"}},  // --benchmark takes no value
       {{"--size", "800x600", "--benchmark", "--json", "novsync"}, {"novsync"}},
       {{"--capture", "out", "--fps", "30", "-SHOWFPS"}, {"-SHOWFPS"}},
+      {{"--check-archive", "DEBUG.qrs", "SHOWFPS"}, {"SHOWFPS"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
@@ -69,6 +70,10 @@ TEST(ShowOptions, RangesStartsAndDeveloperKeysGoWithTheirModes) {
       {{"--capture", "frames", "--size", "161x121"}, ""},
       {{"--capture", "clip.mkv", "--from", "5000", "--size", "162x122"}, ""},
       {{"--capture", "clip.mp4", "--at", "6000"}, "a video takes a range"},
+      {{"--check-archive", "Ferrolith.qrs"}, ""},
+      {{"--check-archive"}, "--check-archive needs a value"},
+      {{"--check-archive", "a.qrs", "--benchmark"}, "cannot be combined with the other mode"},
+      {{"--check-archive", "a.qrs", "--size", "640x480"}, "--size goes with --capture or --benchmark"},
   };
   for (const Case& c : kCases) {
     std::string line;
@@ -88,6 +93,9 @@ TEST(ShowOptions, RangesStartsAndDeveloperKeysGoWithTheirModes) {
   EXPECT_EQ(live.Start, 135000u);
   EXPECT_TRUE(live.Dev);
   EXPECT_EQ(ParseShowOptions(kCases[2].arguments).Options.Scene, 6);
+  const TShowOptions check = ParseShowOptions(kCases[13].arguments).Options;
+  EXPECT_EQ(check.Mode, TShowMode::CheckArchive);
+  EXPECT_EQ(check.ArchivePath, "Ferrolith.qrs");
 }
 
 TEST(ShowOptions, HelpSaysWhereTheFilesAreLookedFor) {

@@ -12,6 +12,7 @@
 #include "device_state_scope.h"
 #include "qorEngine.h"
 #include "qorShadowVolume.h"
+#include "sArchiveItems.h"
 #include "sLoadReport.h"
 
 std::unique_ptr<TqorResource> Resource;
@@ -42,16 +43,14 @@ namespace {
 constexpr uint32_t FirstCapturedFrame = 3;
 
 struct TPostShader {
-  const char* Item;
-  const char* EntryPoint;
-  const char* LevelConstant;
+  const TShaderItem& Source;
   std::shared_ptr<IDirect3DPixelShader9>& Shader;
   std::shared_ptr<ID3DXConstantTable>& Constants;
 };
 
-TPostShader BlurShader{"pshBlur", "BlurShader", "fBlurLevel", BlurPixelShader, BlurConstants};
-TPostShader SmokeShader{"pshBlurSmoke", "BlurSmokeShader", "fSmokeLevel", SmokePixelShader, SmokeConstants};
-TPostShader SinusShader{"pshSinus", "SinusShader", "fSinusLevel", SinusPixelShader, SinusConstants};
+TPostShader BlurShader{BlurShaderItem, BlurPixelShader, BlurConstants};
+TPostShader SmokeShader{SmokeShaderItem, SmokePixelShader, SmokeConstants};
+TPostShader SinusShader{SinusShaderItem, SinusPixelShader, SinusConstants};
 
 TqorD3D& D3D() { return *Engine->D3D; }
 const std::shared_ptr<IDirect3DDevice9>& Device() { return Engine->D3D->Device; }
@@ -59,20 +58,21 @@ const std::shared_ptr<IDirect3DDevice9>& Device() { return Engine->D3D->Device; 
 // True when the shader was created.
 bool LoadPostShader(TPostShader& Post) {
   if (!Resource) return false;
-  if (!Resource->ReadByName(Post.Item, ResourceItem)) {
-    ReportArchiveLookup(Post.Item);
+  if (!Resource->ReadByName(Post.Source.Item, ResourceItem)) {
+    ReportArchiveLookup(Post.Source.Item);
     return false;
   }
   const auto refused = [&](const std::string& why) {
-    ReportLoadProblem(Resource->FileName, Post.Item, why + "; the show plays without this effect");
+    ReportLoadProblem(Resource->FileName, Post.Source.Item, why + "; the show plays without this effect");
     return false;
   };
   const std::span<const uint8_t> source = ResourceItem.Bytes();
   if (source.empty()) return refused("the shader source is empty");
   std::unique_ptr<PixelShaderCode> code;
   if (FAILED(D3DXCompileShader(reinterpret_cast<const char*>(source.data()), static_cast<UINT>(source.size()), nullptr,
-                               nullptr, Post.EntryPoint, "ps_2_0", 0, code, nullptr, Post.Constants)))
-    return refused(std::string("the shader does not compile as ps_2_0 with its entry point ") + Post.EntryPoint);
+                               nullptr, Post.Source.EntryPoint, PostShaderProfile, 0, code, nullptr, Post.Constants)))
+    return refused(std::string("the shader does not compile as ") + PostShaderProfile + " with its entry point " +
+                   Post.Source.EntryPoint);
   if (FAILED(Device()->CreatePixelShader(*code, Post.Shader)))
     return refused("the graphics device refuses the compiled shader");
   return true;
@@ -84,7 +84,7 @@ void FreePostShader(TPostShader& Post) {
 }
 
 void ApplyPostShader(TPostShader& Post, float Level) {
-  if (Post.Constants) Post.Constants->SetFloat(Device(), Post.LevelConstant, Level);
+  if (Post.Constants) Post.Constants->SetFloat(Device(), Post.Source.LevelConstant, Level);
   Device()->SetPixelShader(Post.Shader);
 }
 

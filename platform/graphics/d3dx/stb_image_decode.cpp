@@ -23,11 +23,12 @@ HRESULT DecodeWithStb(const BYTE* data, size_t size, bool keepAlpha, DecodedImag
   if (!rgba) return D3DXERR_INVALIDDATA;
   image.Width = static_cast<UINT>(width);
   image.Height = static_cast<UINT>(height);
-  image.HasAlpha = keepAlpha && (channels == 2 || channels == 4);
+  const bool hasAlpha = keepAlpha && (channels == 2 || channels == 4);
+  image.FileFormat = hasAlpha ? D3DFMT_A8R8G8B8 : D3DFMT_R8G8B8;
   image.Texels.resize(size_t{image.Width} * image.Height);
   for (size_t i = 0; i < image.Texels.size(); ++i) {
     const stbi_uc* texel = rgba + i * 4;
-    const DWORD alpha = image.HasAlpha ? texel[3] : 0xFF;
+    const DWORD alpha = hasAlpha ? texel[3] : 0xFF;
     image.Texels[i] = alpha << 24 | DWORD{texel[0]} << 16 | DWORD{texel[1]} << 8 | texel[2];
   }
   stbi_image_free(rgba);
