@@ -93,7 +93,7 @@ TEST(ShowOptions, RangesStartsAndDeveloperKeysGoWithTheirModes) {
   EXPECT_EQ(live.Start, 135000u);
   EXPECT_TRUE(live.Dev);
   EXPECT_EQ(ParseShowOptions(kCases[2].arguments).Options.Scene, 6);
-  const TShowOptions check = ParseShowOptions(kCases[13].arguments).Options;
+  const TShowOptions check = ParseShowOptions(kCases[16].arguments).Options;
   EXPECT_EQ(check.Mode, TShowMode::CheckArchive);
   EXPECT_EQ(check.ArchivePath, "Ferrolith.qrs");
 }
