@@ -30,6 +30,19 @@ std::string FormatName(D3DFORMAT format) {
 
 std::string Count(size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
+// "fBlurLevel c0, Scene s0": each constant with the register D3DX gave it.
+std::string ConstantList(ID3DXConstantTable& constants) {
+  std::string list;
+  for (UINT i = 0; i < constants.GetConstantCount(); ++i) {
+    D3DXCONSTANT_DESC desc{};
+    UINT count = 1;
+    if (FAILED(constants.GetConstantDesc(constants.GetConstant(nullptr, i), &desc, &count))) continue;
+    list += (list.empty() ? "" : ", ") + std::string(desc.Name) + (desc.RegisterSet == D3DXRS_SAMPLER ? " s" : " c") +
+            std::to_string(desc.RegisterIndex);
+  }
+  return list;
+}
+
 std::string FirstLine(const std::string& text) {
   const std::string line = text.substr(0, text.find('\n'));
   return line.empty() ? "no message" : line;
@@ -65,7 +78,8 @@ TItemVerdict CheckShader(const TShaderItem& Shader, std::span<const uint8_t> Sou
   std::shared_ptr<IDirect3DPixelShader9> created;
   if (FAILED(CheckDevice()->CreatePixelShader(*code, created))) return {false, "compiled, but the device refuses it"};
   const std::string compiled = std::string(Shader.EntryPoint) + " compiled for " + PostShaderProfile + ", " +
-                               Count(constants->GetConstantCount(), "constant", "constants");
+                               Count(constants->GetConstantCount(), "constant", "constants") + " (" +
+                               ConstantList(*constants) + ")";
   if (FAILED(constants->SetFloat(CheckDevice(), Shader.LevelConstant, 0.0f)))
     return {false, compiled + ", none of them " + Shader.LevelConstant};
   return {true, compiled};
