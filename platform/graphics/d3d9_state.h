@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "d3d9_device.h"
+#include "device_tools.h"
 
 struct D3D9LightSlot {
   D3DLIGHT9 Light{};
@@ -43,7 +44,7 @@ struct D3D9StateBlock {
   DWORD FVF = 0;
   std::shared_ptr<IDirect3DPixelShader9> PixelShader;
   std::vector<std::array<float, 4>> PixelShaderConstants;
-  std::optional<RECT> DrawnArea;
+  std::optional<RECT> ShownArea;
 
   // Direct3D 9's state right after CreateDevice or Reset. The z-buffer is on
   // by default only when the device has an automatic depth buffer.
@@ -59,16 +60,17 @@ DWORD FloatBits(float value);
 float BitsFloat(DWORD bits);
 
 // Stores and returns every piece of fixed-function state; out-of-range
-// indices are D3DERR_INVALIDCALL, as on Direct3D. The calls that touch
-// pixels (Present, Clear, the draws) are made here in two halves, so the
-// discard switch is honoured in one place: the backend's Check half says
+// indices are D3DERR_INVALIDCALL, as on Direct3D. It is the device's tools
+// too (the draw mode and the shown area are kept here). The calls that
+// touch pixels (Present, Clear, the draws) are made here in two halves, so
+// the draw mode is honoured in one place: the backend's Check half says
 // what the call returns and touches nothing; its Perform half does the
 // call's work, handed that result (a refusal included), and is left out
-// while draws are discarded. Here too the device notes whether a clear or
+// while draws go unseen. Here too the device notes whether a clear or
 // a draw reached the back buffer since the last Present: only what was
 // really done counts, so after a present that touched nothing the back
 // buffer still holds the picture presented last.
-class D3D9DeviceBase : public IDirect3DDevice9 {
+class D3D9DeviceBase : public IDirect3DDevice9, public IDeviceTools {
  public:
   HRESULT Present() final;
   HRESULT Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) final;
@@ -98,10 +100,12 @@ class D3D9DeviceBase : public IDirect3DDevice9 {
   HRESULT SetPixelShader(const std::shared_ptr<IDirect3DPixelShader9>& shader) override;
   HRESULT GetPixelShader(std::shared_ptr<IDirect3DPixelShader9>& shader) override;
   HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT vector4fCount) override;
-  void SetDiscardDraws(BOOL discard) override { DiscardDraws_ = discard != FALSE; }
-  BOOL GetDiscardDraws() override { return DiscardDraws_ ? TRUE : FALSE; }
-  HRESULT SetDrawnArea(const std::optional<RECT>& area) override;
-  std::optional<RECT> GetDrawnArea() override { return State_.DrawnArea; }
+
+  void SetDrawMode(DrawMode mode) override { Mode_ = mode; }
+  DrawMode GetDrawMode() override { return Mode_; }
+  void SetHistoryDraws(bool history) override { History_ = history; }
+  HRESULT SetShownArea(const std::optional<RECT>& area) override;
+  std::optional<RECT> GetShownArea() override { return State_.ShownArea; }
 
   const D3D9StateBlock& State() const { return State_; }
 
@@ -116,10 +120,10 @@ class D3D9DeviceBase : public IDirect3DDevice9 {
   virtual HRESULT CheckClear(DWORD count, const RECT* rects, DWORD flags) = 0;
   virtual HRESULT PerformClear(HRESULT checked, DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
                                DWORD stencil) = 0;
-  // What a discarded clear that passed its check still leaves behind: by
+  // What an unseen clear that passed its check still leaves behind: by
   // default nothing; a backend that makes depth clears when a draw needs
-  // them keeps them, so a draw made while the rest are discarded meets the
-  // depth buffer a drawn frame would give it.
+  // them keeps them, so a history draw among unseen ones meets the depth
+  // buffer a drawn frame would give it.
   virtual void KeepDiscardedClear(DWORD /*count*/, DWORD /*flags*/, float /*z*/, DWORD /*stencil*/) {}
   virtual HRESULT CheckDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) = 0;
   virtual HRESULT PerformDrawPrimitive(HRESULT checked, D3DPRIMITIVETYPE type, UINT startVertex,
@@ -134,7 +138,10 @@ class D3D9DeviceBase : public IDirect3DDevice9 {
  private:
   // Notes a performed clear or draw that reached the back buffer.
   HRESULT NoteTouch(HRESULT performed);
+  // The call is checked and answered, but not performed.
+  bool Unseen() const { return Mode_ == DrawMode::Unseen || (Mode_ == DrawMode::HistoryOnly && !History_); }
 
-  bool DiscardDraws_ = false;
+  DrawMode Mode_ = DrawMode::Drawn;
+  bool History_ = false;
   bool BackBufferTouched_ = false;
 };

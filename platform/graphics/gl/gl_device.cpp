@@ -1,12 +1,14 @@
 // gl_device.cpp: the GL device's creation, frame calls, render targets and
-// resource creation. The draw path is in gl_draw.cpp, building the listed
-// programs in gl_warm_up.cpp.
+// resource creation, its tools. The draw path is in gl_draw.cpp, drawing the
+// listed programs' setups in gl_warm_up.cpp.
 #include "gl_device.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "gl_formats.h"
+#include "gl_program_list.h"
+#include "gl_warm_up.h"
 
 HRESULT CreateGlDevice(std::shared_ptr<GlContext> context, D3DPRESENT_PARAMETERS* params,
                        std::shared_ptr<IDirect3DDevice9>& device) {
@@ -230,7 +232,7 @@ HRESULT GlDevice::SetRenderTarget(DWORD index, const std::shared_ptr<IDirect3DSu
   if (isBackBuffer ? glSurface != backBufferSurface_ : !glSurface->Texture()->IsRenderTarget())
     return D3DERR_INVALIDCALL;
   target_ = std::move(glSurface);
-  State_.DrawnArea.reset();
+  State_.ShownArea.reset();
   return D3D_OK;
 }
 
@@ -265,4 +267,29 @@ HRESULT GlDevice::ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UIN
   if (width) *width = params_.BackBufferWidth;
   if (height) *height = params_.BackBufferHeight;
   return D3D_OK;
+}
+
+DeviceStatistics GlDevice::TakeStatistics() {
+  const UINT64 written = fragments_.TakeWritten();
+  return {written, fragments_.TakeShaded(), programs_.BuiltCount()};
+}
+
+std::unique_ptr<IProgramWarmUp> GlDevice::BuildPrograms(std::span<const BYTE> bytes) {
+  ProgramList list = ReadProgramList(bytes);
+  std::vector<WarmUpProgram> built;
+  for (const ProgramListEntry& entry : list.Programs) {
+    WarmUpProgram& program = built.emplace_back();
+    std::shared_ptr<GlPixelShader> shader;
+    if (!entry.PixelShaderEntry.empty()) {
+      // The newest shader of that name: a show makes each one once.
+      for (auto it = pixelShaders_.rbegin(); it != pixelShaders_.rend() && !shader; ++it)
+        if (auto live = it->lock(); live && live->Code().EntryPoint == entry.PixelShaderEntry) shader = live;
+      if (!shader) continue;
+    }
+    program.Key = entry.Key;
+    program.Key.PixelShaderId = shader ? shader->Id() : 0;
+    program.Key = ForThisDriver(program.Key);
+    program.Name = programs_.Find(program.Key, shader.get()).Name;
+  }
+  return std::make_unique<GlProgramWarmUp>(*this, std::move(built), std::move(list.Setups));
 }

@@ -68,19 +68,21 @@ class GlDevice final : public D3D9DeviceBase {
   HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
 
   BOOL ShowCursor(BOOL show) override;
+
+  // The tools.
   HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) override;
+  void SetCountFragments(bool count) override { fragments_.SetOn(count); }
+  DeviceStatistics TakeStatistics() override;
   // Programs whose pixel shader no longer exists are skipped, and so are
-  // setups this driver cannot draw (gl_warm_up.cpp).
-  HRESULT BuildPrograms(std::span<const BYTE> list, const WarmUpPlan& plan) override;
-  UINT GetBuiltProgramCount() override { return programs_.BuiltCount(); }
-  void SetCountFragments(BOOL count) override { fragments_.SetOn(count != FALSE); }
-  UINT64 GetFragmentCount() override { return fragments_.TakeWritten(); }
-  UINT64 GetShadedFragmentCount() override { return fragments_.TakeShaded(); }
+  // setups this driver cannot draw (gl_warm_up.h).
+  std::unique_ptr<IProgramWarmUp> BuildPrograms(std::span<const BYTE> list) override;
 
   // Sets up the back buffer and presentation for `params` (also Reset's work).
   HRESULT ApplyPresentParameters(D3DPRESENT_PARAMETERS* params);
 
  private:
+  friend class GlProgramWarmUp;
+
   HRESULT CheckPresent() override { return D3D_OK; }
   HRESULT PerformPresent(HRESULT checked, bool lastPictureAgain) override;
   bool BackBufferBound() const override { return target_ == backBufferSurface_; }

@@ -10,6 +10,14 @@
 
 namespace {
 
+// What a program list comes to on a backend that builds nothing.
+class NoProgramWarmUp final : public IProgramWarmUp {
+ public:
+  uint32_t SetupCount() const override { return 0; }
+  void DrawSetup(uint32_t) override {}
+  bool LoadingTimeLeft() const override { return false; }
+};
+
 // Nobody can fill a larger vertex buffer with a sane scene; refusing keeps a
 // corrupt length from turning into a giant allocation.
 constexpr UINT MaxVertexBufferBytes = 64u << 20;
@@ -171,13 +179,13 @@ HRESULT RecordingDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type
   return Logged({CallKind::SetSamplerState, result, sampler, type, value, {}});
 }
 
-HRESULT RecordingDevice::SetDrawnArea(const std::optional<RECT>& area) {
-  const HRESULT result = D3D9DeviceBase::SetDrawnArea(area);
+HRESULT RecordingDevice::SetShownArea(const std::optional<RECT>& area) {
+  const HRESULT result = D3D9DeviceBase::SetShownArea(area);
   std::vector<float> edges;
   if (area)
     for (const int32_t edge : {area->left, area->top, area->right, area->bottom})
       edges.push_back(static_cast<float>(edge));
-  return Logged({CallKind::SetDrawnArea, result, 0, 0, area ? 1u : 0u, std::move(edges)});
+  return Logged({CallKind::SetShownArea, result, 0, 0, area ? 1u : 0u, std::move(edges)});
 }
 
 HRESULT RecordingDevice::SetTexture(DWORD stage, const std::shared_ptr<IDirect3DTexture9>& texture) {
@@ -247,7 +255,7 @@ HRESULT RecordingDevice::SetRenderTarget(DWORD index, const std::shared_ptr<IDir
   const bool valid = index == 0 && target && target->IsRenderTarget();
   if (valid) {
     RenderTarget_ = std::move(target);
-    State_.DrawnArea.reset();
+    State_.ShownArea.reset();
   }
   return Logged({CallKind::SetRenderTarget, valid ? D3D_OK : D3DERR_INVALIDCALL, index, 0, 0, {}});
 }
@@ -345,4 +353,8 @@ HRESULT RecordingDevice::ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* wid
   if (width) *width = desc.Width;
   if (height) *height = desc.Height;
   return D3D_OK;
+}
+
+std::unique_ptr<IProgramWarmUp> RecordingDevice::BuildPrograms(std::span<const BYTE>) {
+  return std::make_unique<NoProgramWarmUp>();
 }

@@ -63,7 +63,6 @@ class RecordingDevice : public D3D9DeviceBase {
   HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
   HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
   HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
-  HRESULT SetDrawnArea(const std::optional<RECT>& area) override;
   HRESULT SetTexture(DWORD stage, const std::shared_ptr<IDirect3DTexture9>& texture) override;
   HRESULT SetStreamSource(UINT stream, const std::shared_ptr<IDirect3DVertexBuffer9>& buffer, UINT offsetInBytes,
                           UINT stride) override;
@@ -82,14 +81,15 @@ class RecordingDevice : public D3D9DeviceBase {
 
   HRESULT CreatePixelShader(const PixelShaderCode& code, std::shared_ptr<IDirect3DPixelShader9>& shader) override;
   BOOL ShowCursor(BOOL show) override;
+
+  // ------------------------------------------------ the tools
   HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) override;
-  // Nothing is generated here: every list is taken and nothing is built.
-  HRESULT BuildPrograms(std::span<const BYTE>, const WarmUpPlan&) override { return D3D_OK; }
-  UINT GetBuiltProgramCount() override { return 0; }
-  // Nothing is rasterised here: no fragment is ever counted.
-  void SetCountFragments(BOOL) override {}
-  UINT64 GetFragmentCount() override { return 0; }
-  UINT64 GetShadedFragmentCount() override { return 0; }
+  HRESULT SetShownArea(const std::optional<RECT>& area) override;
+  // Nothing is rasterised or generated here: no fragment or program is
+  // ever counted, every list is taken and none of it built.
+  void SetCountFragments(bool) override {}
+  DeviceStatistics TakeStatistics() override { return {}; }
+  std::unique_ptr<IProgramWarmUp> BuildPrograms(std::span<const BYTE> list) override;
 
  protected:
   HRESULT CheckPresent() override;

@@ -40,7 +40,7 @@ enum class CallKind {
   DrawPrimitive,           // Target = index into Draws()
   DrawPrimitiveUP,         // Target = index into Draws()
   ShowCursor,              // Value = show
-  SetDrawnArea,            // Value = 1 when an area was set, Floats = its left, top, right, bottom
+  SetShownArea,            // Value = 1 when an area was set, Floats = its left, top, right, bottom
 };
 
 struct RecordedCall {

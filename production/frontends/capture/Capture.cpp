@@ -101,7 +101,7 @@ bool CaptureFrames(const TShowOptions& Options, TFrameSink& Sink, TWavWriter* Wa
     for (; nextAt < Options.At.size() && time >= Options.At[nextAt]; ++nextAt) names.push_back(Options.At[nextAt]);
     if (!names.empty()) {
       UINT width = 0, height = 0;
-      Engine->D3D->Device->ReadBackBuffer(pixels, &width, &height);
+      Engine->D3D->Tools().ReadBackBuffer(pixels, &width, &height);
       for (uint32_t name : names) {
         if (!Sink.Write(name, pixels, width, height, Error)) return finish(false);
         ++written;

@@ -32,7 +32,8 @@ std::string MusicWhereabouts() {
 }
 }  // namespace
 
-TLiveShow::TLiveShow(bool DevKeys_, int32_t LoopScene_) : DevKeys(DevKeys_), LoopScene(LoopScene_) {
+TLiveShow::TLiveShow(bool DevKeys_, int32_t LoopScene_, TWarmUpPlan RewindWarmUp_)
+    : DevKeys(DevKeys_), LoopScene(LoopScene_), RewindWarmUp(std::move(RewindWarmUp_)) {
   if (DevKeys) Engine->OnKeyDown = [this](WPARAM Key) { return HandleKey(Key); };
 }
 
@@ -110,7 +111,7 @@ void TLiveShow::SeekTo(uint32_t Time) {
   const bool paused = Paused();
   if (MusicPlays()) MusicPlayer->Pause(MusicChannel);
   if (Time < Engine->Time || (Time == 0 && Driver.Played())) {
-    RewindShow();
+    RewindShow(RewindWarmUp);
     Driver.ShowRewound();
   }
   FastForwardTo(Time);
@@ -140,8 +141,7 @@ bool TLiveShow::LoopAtSceneEnd() {
   const TTimelineRow& timing = TimelineRow(LoopScene);
   // The frame about to be rendered must not reach the end: the scene would
   // hand over (or the last one close the show).
-  const uint32_t next = Engine->Time + (timeGetTime() - Engine->LastTick);
-  if (next < timing.Start + timing.Length) return false;
+  if (Engine->NextFrameTime() < timing.Start + timing.Length) return false;
   SeekTo(timing.Start);
   return true;
 }
@@ -151,7 +151,7 @@ void TLiveShow::SaveFrame() {
   UINT width = 0, height = 0;
   const std::string name = "ferrolith-" + FrameFileName(Engine->Time);
   std::string error;
-  if (FAILED(Engine->D3D->Device->ReadBackBuffer(pixels, &width, &height)))
+  if (FAILED(Engine->D3D->Tools().ReadBackBuffer(pixels, &width, &height)))
     error = "the frame cannot be read back";
   else
     WritePng(name, pixels, width, height, error);
@@ -182,8 +182,8 @@ void TLiveShow::UpdateTitle() {
 namespace {
 // The part of the interactive show after loading: started at Options.Start,
 // with or without the developer keys, until it closes.
-void RunLiveShow(const TShowOptions& Options) {
-  TLiveShow show(Options.Dev, Options.Loop);
+void RunLiveShow(const TShowOptions& Options, const TWarmUpPlan& WarmUp) {
+  TLiveShow show(Options.Dev, Options.Loop, WarmUp);
   show.StartAt(Options.Start);
   show.Run();
 }
@@ -206,8 +206,8 @@ int RunDemo(const TShowOptions& Options) {
     if (Engine->Ok) {
       const TBackgroundWarmUp warmUp(ScreenWidth, ScreenHeight, false);
       PresentBlackFrame();
-      LoadShow(TMusicMode::Play);
-      RunLiveShow(Options);
+      LoadShow(TMusicMode::Play, warmUp.LoadingPlan());
+      RunLiveShow(Options, warmUp.LoadingPlan());
     } else {
       failure = Engine->ErrorText;
     }
