@@ -306,6 +306,34 @@ TEST(RecordingResources, DiscardedDrawsKeepStateAndLeaveNoTrace) {
   EXPECT_EQ(device->Draws()[0].State.RenderStates[D3DRS_CULLMODE], DWORD{D3DCULL_NONE});
 }
 
+// A frame played for its history makes the history draws alone, and shows
+// nothing; an unseen frame makes none, a drawn one all.
+TEST(RecordingResources, HistoryDrawsAreMadeOnlyWhereTheDrawModeAsksForThem) {
+  struct Case {
+    DrawMode Mode;
+    size_t Draws;  // of one plain draw and one history draw
+    UINT Presents;
+  };
+  for (const Case& c : {Case{DrawMode::Drawn, 2, 1}, Case{DrawMode::HistoryOnly, 1, 0}, Case{DrawMode::Unseen, 0, 0}}) {
+    const auto device = MakeRecordingDevice(8, 4);
+    const TestVertex strip[4] = {};
+    device->SetDrawMode(c.Mode);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TestVertex)), D3D_OK);
+    device->SetHistoryDraws(true);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TestVertex)), D3D_OK);
+    device->SetHistoryDraws(false);
+    device->EndScene();
+    EXPECT_EQ(device->Present(), D3D_OK);
+    ASSERT_EQ(device->Draws().size(), c.Draws) << static_cast<int>(c.Mode);
+    if (c.Draws > 0) {
+      EXPECT_EQ(device->Draws().back().State.RenderStates[D3DRS_CULLMODE], DWORD{D3DCULL_NONE});
+    }
+    EXPECT_EQ(device->PresentCount(), c.Presents) << static_cast<int>(c.Mode);
+  }
+}
+
 // The swap chain discards: a present of a back buffer that no clear or
 // draw reached since the last one shows the last picture again, and the
 // read-back keeps it. Discarded calls and work on a texture target do not

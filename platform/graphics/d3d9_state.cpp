@@ -284,35 +284,4 @@ HRESULT D3D9DeviceBase::SetPixelShaderConstantF(UINT startRegister, const float*
   return D3D_OK;
 }
 
-HRESULT D3D9DeviceBase::NoteTouch(HRESULT performed) {
-  if (SUCCEEDED(performed) && BackBufferBound()) BackBufferTouched_ = true;
-  return performed;
-}
-
-HRESULT D3D9DeviceBase::Present() {
-  const HRESULT checked = CheckPresent();
-  if (Unseen()) return checked;
-  const bool lastPictureAgain = !BackBufferTouched_;
-  BackBufferTouched_ = false;
-  return PerformPresent(checked, lastPictureAgain);
-}
-
-HRESULT D3D9DeviceBase::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
-  const HRESULT checked = CheckClear(count, rects, flags);
-  if (!Unseen()) return NoteTouch(PerformClear(checked, count, rects, flags, color, z, stencil));
-  if (SUCCEEDED(checked)) KeepDiscardedClear(count, flags, z, stencil);
-  return checked;
-}
-
-HRESULT D3D9DeviceBase::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
-  const HRESULT checked = CheckDrawPrimitive(type, startVertex, primitiveCount);
-  return Unseen() ? checked : NoteTouch(PerformDrawPrimitive(checked, type, startVertex, primitiveCount));
-}
-
-HRESULT D3D9DeviceBase::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
-                                        UINT stride) {
-  const HRESULT checked = CheckDrawPrimitiveUP(type, primitiveCount, vertices, stride);
-  return Unseen() ? checked : NoteTouch(PerformDrawPrimitiveUP(checked, type, primitiveCount, vertices, stride));
-}
-
 IDeviceTools& ToolsOf(IDirect3DDevice9& device) { return dynamic_cast<D3D9DeviceBase&>(device); }

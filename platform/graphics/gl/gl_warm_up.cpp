@@ -139,6 +139,7 @@ void GlDevice::WarmUp(GLuint program, const ProgramKey& key, const DrawSetup& se
   fragments_.BeforeDraw();
   if (standIns.FirstDraw())
     for (int i = 0; i < SettlingDraws; ++i)
-      DrawArrays(primitive->Mode, standIns.Vertices(setup, stride, key.PointQuads != 0), 0, 0);
-  DrawArrays(primitive->Mode, standIns.Vertices(setup, stride, key.PointQuads != 0), 0, static_cast<GLsizei>(count));
+      DrawArrays(GlModeOf(primitive->Type), standIns.Vertices(setup, stride, key.PointQuads != 0), 0, 0);
+  DrawArrays(GlModeOf(primitive->Type), standIns.Vertices(setup, stride, key.PointQuads != 0), 0,
+             static_cast<GLsizei>(count));
 }

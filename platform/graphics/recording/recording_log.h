@@ -72,20 +72,6 @@ struct RecordedDraw {
   }
 };
 
-// Vertices a primitive type needs for `count` primitives; 0 for an unknown type.
-constexpr UINT VerticesForPrimitives(D3DPRIMITIVETYPE type, UINT count) {
-  if (count == 0) return 0;
-  switch (type) {
-    case D3DPT_POINTLIST: return count;
-    case D3DPT_LINELIST: return count * 2;
-    case D3DPT_LINESTRIP: return count + 1;
-    case D3DPT_TRIANGLELIST: return count * 3;
-    case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: return count + 2;
-  }
-  return 0;
-}
-
 // The log a device and its resources share. The device owns it; resources
 // only point at it, since recorded draws keep resources alive in turn.
 class RecordingLog {
