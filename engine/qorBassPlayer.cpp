@@ -77,3 +77,5 @@ double TqorBassPlayer::Bytes2Seconds(uint32_t Channel, uint64_t Bytes) {
   const uint64_t perSecond = Audio.BytesPerSecond(Channel);
   return perSecond ? static_cast<double>(Bytes) / static_cast<double>(perSecond) : 0;
 }
+
+uint64_t TqorBassPlayer::GetLength(uint32_t Channel) { return Audio.Length(Channel); }

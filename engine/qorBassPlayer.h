@@ -37,6 +37,9 @@ class TqorBassPlayer : public TqorObject {
   bool Pause(uint32_t Channel);
   bool SetPosition(uint32_t Channel, uint64_t Bytes);
   uint64_t Seconds2Bytes(uint32_t Channel, double Seconds);
+  // The length of the channel's decoded data in bytes, as far as it
+  // decodes; 0 for a handle that plays nothing.
+  uint64_t GetLength(uint32_t Channel);
   double Bytes2Seconds(uint32_t Channel, uint64_t Bytes);
 
   // Every stream or module loaded, present only when the output initialised.

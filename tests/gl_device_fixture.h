@@ -107,10 +107,13 @@ class GlDeviceTest : public ::testing::Test {
   static IDirect3D9& Direct3D() { return *direct3d_; }
   IDirect3DDevice9& Device() { return *device_; }
   IDeviceTools& Tools() { return ToolsOf(*device_); }
-  // Every program `list` names built, and every setup it lists drawn.
-  void WarmUpEverySetup(std::span<const BYTE> list) {
-    const std::unique_ptr<IProgramWarmUp> warmUp = Tools().BuildPrograms(list);
+  // Every program `list` names built, and every setup it lists drawn; what
+  // BuildPrograms said of the list.
+  HRESULT WarmUpEverySetup(std::span<const BYTE> list) {
+    std::unique_ptr<IProgramWarmUp> warmUp;
+    const HRESULT result = Tools().BuildPrograms(list, warmUp);
     for (uint32_t i = 0; i < warmUp->SetupCount(); ++i) warmUp->DrawSetup(i);
+    return result;
   }
   UINT BuiltPrograms() { return Tools().TakeStatistics().ProgramsBuilt; }
 

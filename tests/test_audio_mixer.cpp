@@ -29,6 +29,7 @@ class GeneratedSource final : public audio::AudioSource {
       : channels_(channels), rate_(rate), frames_(frames), sampleAt_(std::move(sampleAt)) {}
   int Channels() const override { return channels_; }
   int SampleRate() const override { return rate_; }
+  uint64_t Frames() const override { return frames_; }
   size_t Read(int16_t* samples, size_t frames) override {
     const size_t count = std::min(frames, frames_ - cursor_);
     for (size_t i = 0; i < count; ++i)

@@ -4,13 +4,12 @@
 // start, the board rising out of the fade, the lit board under the shots
 // and the pulses, bright sparks over the open chip, the wash to white.
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <vector>
 
-#include "captured_frames.h"
+#include "frame_counts.h"
 
 namespace {
 
@@ -21,38 +20,13 @@ using Picture = CapturedPicture;
 
 Picture ReadPicture(const std::filesystem::path& path) { return ReadCapturedPicture(path, Width, Height); }
 
-// What a frame shows, counted over the band between the bars.
-struct FrameCounts {
-  double MeanLevel = 0;
-  int Darkest = 255;  // the darkest channel anywhere in the band
-  int Glowing = 0;    // near-white pixels: sparks over the chip
-  int Warm = 0;       // bright yellow-orange pixels: the pulses' flares
-  int BarLit = 0;     // pixels of the bars that are not black
-};
-
-FrameCounts Count(const Picture& picture) {
-  FrameCounts counts;
-  long long sum = 0;
-  int bandPixels = 0;
-  for (int y = 0; y < Height; ++y)
-    for (int x = 0; x < Width; ++x) {
-      const png_byte* p = picture.At(x, y);
-      const int r = p[0], g = p[1], b = p[2];
-      const bool inBar = y < BarRows - 1 || y > Height - BarRows + 1;
-      if (inBar) {
-        if (r + g + b > 12) ++counts.BarLit;
-        continue;
-      }
-      sum += r + g + b;
-      ++bandPixels;
-      // The quad's edge rows may meet the bars; the wash is judged inside.
-      if (y > BarRows + 1 && y < Height - BarRows - 2) counts.Darkest = std::min({counts.Darkest, r, g, b});
-      if (r > 200 && g > 200 && b > 150) ++counts.Glowing;
-      if (r > 150 && g > 110 && r > b + 40) ++counts.Warm;
-    }
-  counts.MeanLevel = static_cast<double>(sum) / (3.0 * bandPixels);
-  return counts;
-}
+// Near-white pixels: sparks over the chip.
+bool Glowing(int r, int g, int b) { return r > 200 && g > 200 && b > 150; }
+// Bright yellow-orange pixels: the pulses' flares.
+bool Warm(int r, int g, int b) { return r > 150 && g > 110 && r > b + 40; }
+constexpr std::array<PixelTest, 2> BandTests{Glowing, Warm};
+// The quad's edge rows may meet the bars; the wash is judged inside.
+constexpr PixelRegion Inside{0, BarRows + 2, Width, Height - BarRows - 2};
 
 struct Shot {
   unsigned Time;
@@ -83,13 +57,14 @@ TEST(BoardFrames, CapturedFramesShowEachPhaseOfTheOpening) {
     SCOPED_TRACE(shot.What);
     const Picture picture = ReadPicture(CapturedFramePath(out, shot.Time));
     ASSERT_TRUE(picture.Ok) << shot.Time;
-    const FrameCounts counts = Count(picture);
-    EXPECT_EQ(counts.BarLit, 0) << "the letterbox bars stay black";
-    EXPECT_GE(counts.MeanLevel, shot.MinMean);
-    EXPECT_LE(counts.MeanLevel, shot.MaxMean);
-    EXPECT_GE(counts.Glowing, shot.MinGlowing);
-    EXPECT_GE(counts.Warm, shot.MinWarm);
-    EXPECT_GE(counts.Darkest, shot.MinDarkest);
+    EXPECT_EQ(LitBarPixels(picture), 0) << "the letterbox bars stay black";
+    const auto band = CountRegion(picture, BandWithEdges(picture), BandTests);
+    const auto [glowing, warm] = band.Passing;
+    EXPECT_GE(band.Mean.Level(), shot.MinMean);
+    EXPECT_LE(band.Mean.Level(), shot.MaxMean);
+    EXPECT_GE(glowing, shot.MinGlowing);
+    EXPECT_GE(warm, shot.MinWarm);
+    EXPECT_GE(DarkestOf(picture, Inside), shot.MinDarkest) << "the darkest channel inside the band";
   }
   std::filesystem::remove_all(out);
 }

@@ -5,7 +5,9 @@
 // without the backdrop, and at the end the white veil lifting the blacks.
 #include <gtest/gtest.h>
 
-#include "captured_frames.h"
+#include <array>
+
+#include "frame_counts.h"
 
 namespace {
 
@@ -13,29 +15,15 @@ constexpr int Width = 400, Height = 300;
 constexpr int BarRows = Height / 8;
 constexpr int BandPixels = Width * (Height - 2 * BarRows);
 
-// What a frame shows, counted over the band between the bars.
-struct FrameCounts {
-  double MeanLevel = 0;
-  int Green = 0;      // the backdrop's cloud: green clearly over red and blue
-  int Gold = 0;       // warm: red over green over blue, blue well below red
-  int NearBlack = 0;  // what the veil would lift
-};
+constexpr PixelRegion Band{0, BarRows, Width, Height - BarRows};
 
-FrameCounts Count(const CapturedPicture& picture) {
-  FrameCounts counts;
-  long long sum = 0;
-  for (int y = BarRows; y < Height - BarRows; ++y)
-    for (int x = 0; x < Width; ++x) {
-      const png_byte* p = picture.At(x, y);
-      const int r = p[0], g = p[1], b = p[2];
-      sum += r + g + b;
-      if (g > r + 8 && g > b + 8) ++counts.Green;
-      if (r > 30 && g * 20 >= r * 11 && g <= r && b * 5 < r * 3) ++counts.Gold;
-      if (r + g + b <= 6) ++counts.NearBlack;
-    }
-  counts.MeanLevel = static_cast<double>(sum) / (3.0 * BandPixels);
-  return counts;
-}
+// The backdrop's cloud: green clearly over red and blue.
+bool Green(int r, int g, int b) { return g > r + 8 && g > b + 8; }
+// Warm: red over green over blue, blue well below red.
+bool Gold(int r, int g, int b) { return r > 30 && g * 20 >= r * 11 && g <= r && b * 5 < r * 3; }
+// What the veil would lift.
+bool NearBlack(int r, int g, int b) { return r + g + b <= 6; }
+constexpr std::array<PixelTest, 3> BandTests{Green, Gold, NearBlack};
 
 enum class Picture { Screens, BlackOut, CubeField, VeiledField };
 
@@ -65,25 +53,26 @@ TEST(CubeFrames, CapturedFramesShowBothPicturesTheDarkAndTheVeil) {
     SCOPED_TRACE(shot.What);
     const CapturedPicture picture = ReadCapturedPicture(CapturedFramePath(out, shot.Time), Width, Height);
     ASSERT_TRUE(picture.Ok) << shot.Time;
-    const FrameCounts counts = Count(picture);
+    const auto band = CountRegion(picture, Band, BandTests);
+    const auto [green, gold, nearBlack] = band.Passing;
     const int percent = BandPixels / 100;
     switch (shot.Shows) {
       case Picture::Screens:
-        EXPECT_GT(counts.Green, 40 * percent) << "the green cloud fills the view";
-        EXPECT_LT(counts.Gold, 5 * percent) << "no cube field behind it";
+        EXPECT_GT(green, 40 * percent) << "the green cloud fills the view";
+        EXPECT_LT(gold, 5 * percent) << "no cube field behind it";
         break;
       case Picture::BlackOut:
-        EXPECT_LT(counts.MeanLevel, 8.0) << "the light has gone";
-        EXPECT_GT(counts.NearBlack, 25 * percent);
+        EXPECT_LT(band.Mean.Level(), 8.0) << "the light has gone";
+        EXPECT_GT(nearBlack, 25 * percent);
         break;
       case Picture::CubeField:
-        EXPECT_GT(counts.Gold, 4 * percent) << "gold cubes and traces";
-        EXPECT_LT(counts.Green, 40 * percent) << "the backdrop is gone";
-        EXPECT_GT(counts.NearBlack, 5 * percent) << "black above the floor";
+        EXPECT_GT(gold, 4 * percent) << "gold cubes and traces";
+        EXPECT_LT(green, 40 * percent) << "the backdrop is gone";
+        EXPECT_GT(nearBlack, 5 * percent) << "black above the floor";
         break;
       case Picture::VeiledField:
-        EXPECT_GT(counts.Gold, 4 * percent) << "gold cubes and traces";
-        EXPECT_LT(counts.NearBlack, percent / 2) << "the veil lifts the black above the floor";
+        EXPECT_GT(gold, 4 * percent) << "gold cubes and traces";
+        EXPECT_LT(nearBlack, percent / 2) << "the veil lifts the black above the floor";
         break;
     }
   }

@@ -80,6 +80,38 @@ TEST(ProgramList, WhatNoProgramOfThisBuildCouldDrawIsLeftOut) {
   EXPECT_EQ(ReadProgramList(WriteProgramList(list)), expected);
 }
 
+// Loading reports a list that is not whole; one whose programs this build
+// cannot draw is still whole.
+TEST(ProgramList, ReadingTellsWhetherTheBytesWereOneWholeList) {
+  const std::vector<uint8_t> bytes = WriteProgramList(TwoProgramsInThreeSetups());
+  ProgramList strange = TwoProgramsInThreeSetups();
+  strange.Programs[0].Key.PointLights = MaxGlLights + 1;
+  ProgramList namesNoProgram = TwoProgramsInThreeSetups();
+  namesNoProgram.Setups.push_back({2, namesNoProgram.Setups[0].Setup});
+  std::vector<uint8_t> wrongMagic = bytes, trailing = bytes;
+  wrongMagic[0] = 'X';
+  trailing.push_back(0);
+  const struct {
+    const char* What;
+    std::vector<uint8_t> Bytes;
+    bool Whole;
+  } cases[] = {
+      {"as written", bytes, true},
+      {"programs this build cannot draw", WriteProgramList(strange), true},
+      {"no list at all", {}, false},
+      {"a wrong magic", wrongMagic, false},
+      {"cut inside its last setup", {bytes.begin(), bytes.end() - 5}, false},
+      {"cut inside its programs", {bytes.begin(), bytes.begin() + 20}, false},
+      {"a byte after its last setup", trailing, false},
+      {"a setup naming a program it does not have", WriteProgramList(namesNoProgram), false},
+  };
+  for (const auto& c : cases) {
+    bool whole = !c.Whole;
+    ReadProgramList(c.Bytes, &whole);
+    EXPECT_EQ(whole, c.Whole) << c.What;
+  }
+}
+
 // What the device translates into GL pipeline state comes from the render
 // states a setup keeps: no other render state changes it.
 TEST(ProgramList, ASetupKeepsEveryRenderStateThePipelineStateComesFrom) {
@@ -171,7 +203,7 @@ TEST_F(GlProgramList, ListedProgramsAreBuiltAheadAndDrawsBuildNothing) {
 
   const ProgramList list{{{fixedFunction, ""}, {shaded, "HalfOfIt"}, {shaded, "NoSuchShader"}}, {}};
   const UINT before = BuiltPrograms();
-  WarmUpEverySetup(WriteProgramList(list));
+  ASSERT_EQ(WarmUpEverySetup(WriteProgramList(list)), D3D_OK);
   EXPECT_EQ(BuiltPrograms(), before + 2) << "the entry naming no live shader is skipped";
 
   DrawFullScreen(0xFF336699);
@@ -273,7 +305,7 @@ TEST_F(GlProgramList, WarmingUpLeavesEveryPictureAndStateAsItWas) {
     DrawFullScreen(0x80FFFFFF);
     if (warmUp) {
       const D3D9StateBlock was = device.State();
-      WarmUpEverySetup(bytes);
+      EXPECT_EQ(WarmUpEverySetup(bytes), D3D_OK);
       ExpectSameState(was, device.State());
     }
     DrawScreenQuad(ScreenQuad(8, 8, 40, 24, 0xC0FF8000));
@@ -283,7 +315,7 @@ TEST_F(GlProgramList, WarmingUpLeavesEveryPictureAndStateAsItWas) {
     // A depth clear waits for the next draw that tests depth: not a warm one.
     EXPECT_EQ(Device().Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
     if (warmUp) {
-      WarmUpEverySetup(bytes);
+      EXPECT_EQ(WarmUpEverySetup(bytes), D3D_OK);
     }
     DrawScreenQuad(AtDepth(ScreenQuad(40, 32, 60, 60, 0xFF00FF00), 0.75f));
     return ReadBack();
@@ -299,7 +331,7 @@ TEST_F(GlProgramList, WarmingUpLeavesEveryPictureAndStateAsItWas) {
   ASSERT_EQ(Device().Present(), D3D_OK);
   ASSERT_EQ(Device().BeginScene(), D3D_OK);
   const D3D9StateBlock was = device.State();
-  WarmUpEverySetup(bytes);
+  EXPECT_EQ(WarmUpEverySetup(bytes), D3D_OK);
   ExpectSameState(was, device.State());
   EXPECT_EQ(ReadBack(), unwarmed);
   std::shared_ptr<IDirect3DSurface9> bound;

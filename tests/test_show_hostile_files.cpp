@@ -1,6 +1,8 @@
 // test_show_hostile_files.cpp: damaged files beside the real program. A
 // damaged music file plays the show in silence; damaged archive items of
-// every kind leave their piece empty and the show plays to its own end.
+// every kind leave their piece empty and the show plays to its own end;
+// a damaged archive or program list plays the show without it. Each says
+// on stderr which file and item is damaged and why.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -26,14 +28,38 @@ void WriteBytes(const fs::path& File, const std::string& Bytes) {
 struct TDamagedMusic {
   const char* Name;
   std::string (*Make)(const std::string& Good);
+  const char* Said;  // in the line naming the music file
 };
 
+std::string Scrambled(std::string Bytes, size_t From) {
+  uint32_t seed = 777;
+  for (size_t i = From; i < Bytes.size(); ++i) Bytes[i] = static_cast<char>((seed = seed * 69069 + 1) >> 24);
+  return Bytes;
+}
+
 const TDamagedMusic DamagedMusic[] = {
-    {"cut after a third", [](const std::string& good) { return good.substr(0, good.size() / 3); }},
-    {"cut inside its headers", [](const std::string& good) { return good.substr(0, 200); }},
-    {"not OGG at all", [](const std::string&) { return std::string("RIFF\x24\0\0\0WAVEfmt this is no music", 33); }},
-    {"zero bytes", [](const std::string&) { return std::string(); }},
+    {"cut after a third", [](const std::string& good) { return good.substr(0, good.size() / 3); }, "the music ends at"},
+    {"scrambled after two thirds", [](const std::string& good) { return Scrambled(good, good.size() * 2 / 3); },
+     "the music ends at"},
+    {"cut inside its headers", [](const std::string& good) { return good.substr(0, 200); }, "Not supported music file."},
+    {"not OGG at all", [](const std::string&) { return std::string("RIFF\x24\0\0\0WAVEfmt this is no music", 33); },
+     "Not supported music file."},
+    {"zero bytes", [](const std::string&) { return std::string(); }, "Not supported music file."},
 };
+
+// A line of stderr that names File and holds every one of Texts.
+bool SaysAbout(const std::string& Errors, const std::string& File, std::initializer_list<std::string> Texts) {
+  size_t start = 0;
+  while (start < Errors.size()) {
+    const size_t end = std::min(Errors.find('\n', start), Errors.size());
+    const std::string line = Errors.substr(start, end - start);
+    start = end + 1;
+    if (line.find(File) == std::string::npos) continue;
+    if (std::all_of(Texts.begin(), Texts.end(), [&](const std::string& text) { return line.find(text) != std::string::npos; }))
+      return true;
+  }
+  return false;
+}
 
 // What one damaged item turns into.
 struct TItemDamage {
@@ -161,7 +187,21 @@ TEST_F(HostileFileTest, DamagedMusicPlaysTheShowInSilence) {
     show.Signal(SIGTERM);
     const TRun run = show.Wait();
     EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_TRUE(SaysAbout(run.Errors, "Ferrolith.ogg", {music.Said})) << run.Errors;
   }
+}
+
+TEST_F(HostileFileTest, TheWholeMusicSaysNothing) {
+  const fs::path program = LoneProgram();
+  CopyBeside("Ferrolith.qrs");
+  CopyBeside("Ferrolith.ogg");
+  TProgram show(program, Folder, {"DEBUG"});
+  ASSERT_TRUE(WaitForLoadingDone(show, Folder / "Ferrolith.qrs"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  show.Signal(SIGTERM);
+  const TRun run = show.Wait();
+  EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+  EXPECT_EQ(run.Errors.find("Ferrolith."), std::string::npos) << run.Errors;
 }
 
 TEST_F(HostileFileTest, DamagedItemsOfEveryKindLeaveTheirPieceEmptyAndTheShowPlaysToItsEnd) {
@@ -174,4 +214,61 @@ TEST_F(HostileFileTest, DamagedItemsOfEveryKindLeaveTheirPieceEmptyAndTheShowPla
   // The show closes itself at 160645 ms; the frame that closes it is the last.
   EXPECT_GE(LastFrameTime(Folder / "frames"), 160645u);
   EXPECT_LT(LastFrameTime(Folder / "frames"), 160645u + 500);
+  // One line for each, naming the archive and the item.
+  for (const TItemDamage& damage : ItemDamages)
+    EXPECT_TRUE(SaysAbout(run.Errors, "Ferrolith.qrs", {'"' + std::string(damage.Item) + '"'})) << damage.What;
+  EXPECT_TRUE(SaysAbout(run.Errors, "Ferrolith.qrs", {'"' + std::string(CorruptStreamItem) + '"', "corrupt zlib stream"}))
+      << run.Errors;
+}
+
+// Archives damaged as a whole: what a few frames of capture say about them.
+struct TDamagedArchive {
+  const char* Name;
+  std::string (*Make)(const std::string& Good);
+  std::vector<std::string> Said;  // each in some line naming the archive
+};
+
+const TDamagedArchive DamagedArchives[] = {
+    {"cut in half", [](const std::string& good) { return good.substr(0, good.size() / 2); },
+     {"runs past the end of the file", "item \"QzChipTop\": not reached, the archive is damaged before it"}},
+    // The last item is the torus mesh, stored plain.
+    {"its last item scrambled", [](const std::string& good) { return Scrambled(good, good.size() - 64); },
+     {"item \"Torus\": Mesh data refused"}},
+    {"zero bytes", [](const std::string&) { return std::string(); }, {"Not qor resource file! (Open/Load)"}},
+    {"random bytes", [](const std::string& good) { return Scrambled(good, 0).substr(0, 5000); },
+     {"Not qor resource file! (Open/Load)"}},
+    {"no items", [](const std::string&) { return std::string("qorResource1.00\0\0\0\0", 19); },
+     {"item \"nyak\": not in the archive", "item \"Bogancs\": not in the archive"}},
+};
+
+TEST_F(HostileFileTest, DamagedArchivesAreNamedAndTheShowPlaysWithout) {
+  const fs::path program = LoneProgram();
+  CopyBeside("Ferrolith.ogg");
+  const std::string good = ReadText(fs::path(FERROLITH_BUILD_DIR) / "Ferrolith.qrs");
+  int index = 0;
+  for (const TDamagedArchive& archive : DamagedArchives) {
+    SCOPED_TRACE(archive.Name);
+    WriteBytes(Folder / "Ferrolith.qrs", archive.Make(good));
+    const std::string out = "capture" + std::to_string(index++);
+    const TRun run = RunProgram(program, Folder, {"--capture", out, "--size", "160x120", "--at", "0,1000"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_TRUE(fs::exists(Folder / out / "0001000.png"));
+    for (const std::string& text : archive.Said) EXPECT_TRUE(SaysAbout(run.Errors, "Ferrolith.qrs", {text})) << run.Errors;
+  }
+}
+
+TEST_F(HostileFileTest, ADamagedProgramListIsNamedAndTheShowPlaysWithout) {
+  const fs::path program = LoneProgram();
+  CopyBeside("Ferrolith.qrs");
+  CopyBeside("Ferrolith.ogg");
+  const std::string good = ReadText(fs::path(FERROLITH_BUILD_DIR) / "Ferrolith.programs");
+  for (const auto& [what, bytes] : {std::pair{"cut in half", good.substr(0, good.size() / 2 + 3)},
+                                    std::pair{"scrambled", Scrambled(good, 0)}, std::pair{"zero bytes", std::string()}}) {
+    SCOPED_TRACE(what);
+    WriteBytes(Folder / "Ferrolith.programs", bytes);
+    const TRun run = RunProgram(program, Folder, {"--capture", "frames", "--size", "160x120", "--at", "0,1000"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors;
+    EXPECT_TRUE(fs::exists(Folder / "frames" / "0001000.png"));
+    EXPECT_TRUE(SaysAbout(run.Errors, "Ferrolith.programs", {"not a whole program list"})) << run.Errors;
+  }
 }

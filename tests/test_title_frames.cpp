@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cstdio>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 #include <vector>
 
-#include "captured_frames.h"
+#include "frame_counts.h"
 
 namespace {
 
@@ -23,43 +22,13 @@ using Picture = CapturedPicture;
 
 Picture ReadPicture(const std::filesystem::path& path) { return ReadCapturedPicture(path, Width, Height); }
 
-bool InBar(int y) { return y < BarRows - 1 || y > Height - BarRows + 1; }
-
-// What a frame shows, counted over the band between the bars.
-struct FrameCounts {
-  double MeanLevel = 0;
-  int Steel = 0;                      // the plate's blue-grey metal
-  int Gold = 0;                       // lettering and rim: red over green, little blue
-  int GoldLeft = 0, GoldRight = 0;    // gold in the outer thirds
-  int Green = 0;                      // the backdrop's green metal
-  int BarLit = 0;                     // pixels of the bars that are not black
-};
-
-FrameCounts Count(const Picture& picture) {
-  FrameCounts counts;
-  long long sum = 0;
-  int bandPixels = 0;
-  for (int y = 0; y < Height; ++y)
-    for (int x = 0; x < Width; ++x) {
-      const png_byte* p = picture.At(x, y);
-      const int r = p[0], g = p[1], b = p[2];
-      if (InBar(y)) {
-        if (r + g + b > 12) ++counts.BarLit;
-        continue;
-      }
-      sum += r + g + b;
-      ++bandPixels;
-      if (b > 60 && b >= r + 10 && b >= g) ++counts.Steel;
-      if (g > 40 && g * 10 > r * 13 && g * 10 > b * 13) ++counts.Green;
-      if (r > 80 && g * 20 >= r * 11 && g <= r && b * 5 < r * 3) {
-        ++counts.Gold;
-        if (x < Width / 3) ++counts.GoldLeft;
-        if (x >= Width * 2 / 3) ++counts.GoldRight;
-      }
-    }
-  counts.MeanLevel = static_cast<double>(sum) / (3.0 * bandPixels);
-  return counts;
-}
+// The plate's blue-grey metal.
+bool Steel(int r, int g, int b) { return b > 60 && b >= r + 10 && b >= g; }
+// The backdrop's green metal.
+bool Green(int r, int g, int b) { return g > 40 && g * 10 > r * 13 && g * 10 > b * 13; }
+// Lettering and rim: red over green, little blue.
+bool Gold(int r, int g, int b) { return r > 80 && g * 20 >= r * 11 && g <= r && b * 5 < r * 3; }
+constexpr std::array<PixelTest, 3> BandTests{Steel, Green, Gold};
 
 // Share of the band's pixels that changed clearly between two pictures.
 double ChangedShare(const Picture& a, const Picture& b) {
@@ -93,33 +62,30 @@ constexpr Shot Shots[] = {
 
 TEST(TitleFrames, CapturedFramesShowThePlateTheBackdropAndAMovingCamera) {
   const std::filesystem::path out = CaptureFolder("ferrolith_title_frames");
-  std::filesystem::remove_all(out);
-  std::string times;
-  for (const Shot& shot : Shots) times += (times.empty() ? "" : ",") + std::to_string(shot.Time);
-  // The child's leak report is the show's own tests' business; this test
-  // judges the pictures.
-  const std::string size = std::to_string(Width) + "x" + std::to_string(Height);
-  const std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 \"") + FERROLITH_PROGRAM + "\" --capture \"" +
-                              out.string() + "\" --fps 30 --size " + size + " --at " + times + " > /dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::vector<unsigned> times;
+  for (const Shot& shot : Shots) times.push_back(shot.Time);
+  ASSERT_EQ(CaptureShow(out, times, Width, Height, 30), "");
 
   Picture previous;
   for (const Shot& shot : Shots) {
     SCOPED_TRACE(shot.What);
-    char name[32];
-    std::snprintf(name, sizeof name, "%07u.png", shot.Time);
-    Picture picture = ReadPicture(out / name);
-    ASSERT_TRUE(picture.Ok) << name;
-    const FrameCounts counts = Count(picture);
+    Picture picture = ReadPicture(CapturedFramePath(out, shot.Time));
+    ASSERT_TRUE(picture.Ok) << shot.Time;
+    const PixelRegion bandRows = BandWithEdges(picture);
+    const auto counts = CountRegion(picture, bandRows, BandTests);
+    const auto [steel, green, gold] = counts.Passing;
     const int band = Width * (Height - 2 * BarRows);
-    EXPECT_GT(counts.MeanLevel, 30.0) << "the band is lit";
-    EXPECT_EQ(counts.BarLit, 0) << "the letterbox bars stay black";
-    EXPECT_GT(counts.Steel, band * 3 / 100) << "the plate's metal";
-    EXPECT_GT(counts.Gold, band / 250) << "gold lettering or rim";
-    EXPECT_GT(counts.Green, band / 125) << "the green backdrop";
+    EXPECT_GT(counts.Mean.Level(), 30.0) << "the band is lit";
+    EXPECT_EQ(LitBarPixels(picture), 0) << "the letterbox bars stay black";
+    EXPECT_GT(steel, band * 3 / 100) << "the plate's metal";
+    EXPECT_GT(gold, band / 250) << "gold lettering or rim";
+    EXPECT_GT(green, band / 125) << "the green backdrop";
     if (shot.WholePlate) {
-      EXPECT_GT(counts.GoldLeft, band / 500) << "the rim's left end";
-      EXPECT_GT(counts.GoldRight, band / 500) << "the rim's right end";
+      // Gold in the outer thirds.
+      const PixelRegion left{0, bandRows.Top, Width / 3, bandRows.Bottom};
+      const PixelRegion right{Width * 2 / 3, bandRows.Top, Width, bandRows.Bottom};
+      EXPECT_GT(CountPassing(picture, left, Gold), band / 500) << "the rim's left end";
+      EXPECT_GT(CountPassing(picture, right, Gold), band / 500) << "the rim's right end";
     }
     if (shot.Time == 45500) {
       // A sparkle near the camera asks for more than 64 pixels; its hot

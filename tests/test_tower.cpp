@@ -135,7 +135,7 @@ TEST_F(TowerTest, LoadBuildsTheTablesAndDrawsThreeNumbersPerStar) {
     EXPECT_FLOAT_EQ(Cards[i - 1]->Position.y, 1.8f - 0.7f * static_cast<float>(i));
     EXPECT_EQ(CardAlpha(i), 0.0f);
   }
-  EXPECT_EQ(CardState, (std::array<int32_t, 4>{CardPhase::FadingIn, 0, 0, 0}));
+  EXPECT_EQ(CardState, (std::array<int32_t, 4>{FadeState::FadingIn, 0, 0, 0}));
   EXPECT_EQ(EchoPlane->Texture, EchoTarget->Texture);
   EXPECT_NE(EchoTarget->Texture, PostTarget->Texture);
 
@@ -222,7 +222,7 @@ TEST_F(TowerTest, CardsStartAtTheirDelaysSlideLeftAndFadeInAndOut) {
   RunTo(StepStart(5));
   const uint32_t stepStart = Scene7Start + StepStart(5);
   EXPECT_EQ(StepStartTime, stepStart);
-  EXPECT_EQ(CardState, (std::array<int32_t, 4>{CardPhase::FadingIn, 0, 0, 0}));
+  EXPECT_EQ(CardState, (std::array<int32_t, 4>{FadeState::FadingIn, 0, 0, 0}));
   EXPECT_EQ(CardFadeTime, (std::array<uint32_t, 4>{stepStart, 0, 0, 0}));
   EXPECT_EQ(CardCount, 1);
 
@@ -234,18 +234,18 @@ TEST_F(TowerTest, CardsStartAtTheirDelaysSlideLeftAndFadeInAndOut) {
     int32_t Count;
   };
   const Moment moments[] = {
-      {1, 1, -2.3f - 1 / 2000.0f, 1 / 300.0f, CardPhase::FadingIn, 1},  // card 1 fades in from -2.3
-      {150, 1, -2.3f - 150 / 2000.0f, 0.5f, CardPhase::FadingIn, 1},
-      {301, 1, -2.3f - 301 / 2000.0f, 1.0f, CardPhase::FadingOut, 1},
-      {551, 1, -2.3f - 551 / 2000.0f, 0.5f, CardPhase::FadingOut, 1},
-      {801, 1, -2.3f - 801 / 2000.0f, 0.0f, CardPhase::Idle, 1},
-      {900, 1, -2.3f - 801 / 2000.0f, 0.0f, CardPhase::Idle, 2},  // idle cards stop where they are
+      {1, 1, -2.3f - 1 / 2000.0f, 1 / 300.0f, FadeState::FadingIn, 1},  // card 1 fades in from -2.3
+      {150, 1, -2.3f - 150 / 2000.0f, 0.5f, FadeState::FadingIn, 1},
+      {301, 1, -2.3f - 301 / 2000.0f, 1.0f, FadeState::FadingOut, 1},
+      {551, 1, -2.3f - 551 / 2000.0f, 0.5f, FadeState::FadingOut, 1},
+      {801, 1, -2.3f - 801 / 2000.0f, 0.0f, FadeState::Idle, 1},
+      {900, 1, -2.3f - 801 / 2000.0f, 0.0f, FadeState::Idle, 2},  // idle cards stop where they are
       // A late frame starts card 2 from its delay, not from the frame.
-      {900, 2, -2.0f - 86 / 2000.0f, 86 / 300.0f, CardPhase::FadingIn, 2},
-      {2529, 4, 0.0f, 0.0f, CardPhase::Idle, 3},
-      {2530, 4, 0.8f, 0.0f, CardPhase::FadingIn, 4},  // card 4, 2530 ms after card 1
-      {3000, 4, 0.8f - 470 / 2000.0f, 1.0f, CardPhase::FadingOut, 4},  // a late frame ends the fade-in at once
-      {3428, 3, 0.3f - 1717 / 2000.0f, 0.0f, CardPhase::Idle, 4},
+      {900, 2, -2.0f - 86 / 2000.0f, 86 / 300.0f, FadeState::FadingIn, 2},
+      {2529, 4, 0.0f, 0.0f, FadeState::Idle, 3},
+      {2530, 4, 0.8f, 0.0f, FadeState::FadingIn, 4},  // card 4, 2530 ms after card 1
+      {3000, 4, 0.8f - 470 / 2000.0f, 1.0f, FadeState::FadingOut, 4},  // a late frame ends the fade-in at once
+      {3428, 3, 0.3f - 1717 / 2000.0f, 0.0f, FadeState::Idle, 4},
   };
   for (const Moment& m : moments) {
     if (Engine->Time != stepStart + m.StepTime) FrameAt(StepStart(5) + m.StepTime);
@@ -258,7 +258,7 @@ TEST_F(TowerTest, CardsStartAtTheirDelaysSlideLeftAndFadeInAndOut) {
   EXPECT_EQ(CardMoveStart[3], stepStart + 2530);
 
   FrameAt(StepStart(6));
-  EXPECT_EQ(CardState, (std::array<int32_t, 4>{CardPhase::FadingIn, 0, 0, 0})) << "a new step starts card 1 again";
+  EXPECT_EQ(CardState, (std::array<int32_t, 4>{FadeState::FadingIn, 0, 0, 0})) << "a new step starts card 1 again";
   EXPECT_EQ(CardCount, 1);
 }
 

@@ -5,13 +5,12 @@
 // glow where the cards slide, and the echo copies of the last card below
 // any place a card is drawn itself.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <vector>
 
-#include "captured_frames.h"
+#include "frame_counts.h"
 
 namespace {
 
@@ -23,62 +22,30 @@ using Picture = CapturedPicture;
 Picture ReadPicture(const std::filesystem::path& path) { return ReadCapturedPicture(path, Width, Height); }
 
 // A part of the picture in fractions of its width and height.
-struct Area {
-  double X0, Y0, X1, Y1;
-};
-
-struct Rgb {
-  double R = 0, G = 0, B = 0;
-  double Level() const { return (R + G + B) / 3; }
-};
-
-template <typename Visit>
-void ForEachPixel(const Picture& picture, const Area& area, Visit visit) {
-  for (int y = static_cast<int>(area.Y0 * Height); y < static_cast<int>(area.Y1 * Height); ++y)
-    for (int x = static_cast<int>(area.X0 * Width); x < static_cast<int>(area.X1 * Width); ++x) {
-      const png_byte* p = picture.At(x, y);
-      visit(p[0], p[1], p[2]);
-    }
-}
-
-Rgb Mean(const Picture& picture, const Area& area) {
-  Rgb sum;
-  int count = 0;
-  ForEachPixel(picture, area, [&](int r, int g, int b) {
-    sum.R += r, sum.G += g, sum.B += b;
-    ++count;
-  });
-  return {sum.R / count, sum.G / count, sum.B / count};
-}
-
-int CountWhere(const Picture& picture, const Area& area, bool (*test)(int r, int g, int b)) {
-  int count = 0;
-  ForEachPixel(picture, area, [&](int r, int g, int b) { count += test(r, g, b) ? 1 : 0; });
-  return count;
+constexpr PixelRegion Area(double x0, double y0, double x1, double y1) {
+  return {static_cast<int>(x0 * Width), static_cast<int>(y0 * Height), static_cast<int>(x1 * Width),
+          static_cast<int>(y1 * Height)};
 }
 
 // The flares' hot orange-white cores.
 bool Flare(int r, int g, int b) { return r >= 150 && g >= 100 && b * 4 < r * 3; }
 // The cards' orange glow around their white letters.
 bool CardGlow(int r, int g, int b) { return r >= 50 && r * 10 > g * 13 && r * 10 > b * 12; }
-bool Lit(int r, int g, int b) { return r + g + b > 12; }
 
-constexpr Area Band{0, 0.125, 1, 0.875};
-constexpr Area TopBar{0, 0, 1, (BarRows - 1) / double(Height)};
-constexpr Area BottomBar{0, (Height - BarRows + 2) / double(Height), 1, 1};
-constexpr Area Middle{0.35, 0.35, 0.65, 0.65};
-constexpr Area LeftEdge{0, 0.125, 0.15, 0.875};
-constexpr Area RightEdge{0.85, 0.125, 1, 0.875};
+constexpr PixelRegion Band = Area(0, 0.125, 1, 0.875);
+constexpr PixelRegion Middle = Area(0.35, 0.35, 0.65, 0.65);
+constexpr PixelRegion LeftEdge = Area(0, 0.125, 0.15, 0.875);
+constexpr PixelRegion RightEdge = Area(0.85, 0.125, 1, 0.875);
 // "You" in the upper left while it fades out, 569 ms into step 5.
-constexpr Area CardOne{0.14, 0.29, 0.25, 0.37};
+constexpr PixelRegion CardOne = Area(0.14, 0.29, 0.25, 0.37);
 // "Are" above the tower's left rim, 326 ms after it started in step 6.
-constexpr Area CardTwo{0.20, 0.40, 0.29, 0.45};
+constexpr PixelRegion CardTwo = Area(0.20, 0.40, 0.29, 0.45);
 // The lowest card ends at 0.7 of the height; only magnified copies reach below.
-constexpr Area BelowTheCards{0, 0.73, 1, 0.87};
+constexpr PixelRegion BelowTheCards = Area(0, 0.73, 1, 0.87);
 
 // A panel's upper part, above the flares circling the tower's middle: near
 // flares light the panels' lower parts warm.
-Area Quarter(int q) { return {q / 4.0, 0.15, (q + 1) / 4.0, 0.40}; }
+PixelRegion Quarter(int q) { return Area(q / 4.0, 0.15, (q + 1) / 4.0, 0.40); }
 
 enum class Layer { PanelsDown, PanelsTurning, Cards, Echoes };
 
@@ -112,17 +79,17 @@ TEST(TowerFrames, CapturedFramesShowTheTowerPanelsCardsAndEchoes) {
     const Picture picture = ReadPicture(CapturedFramePath(out, shot.Time));
     ASSERT_TRUE(picture.Ok) << shot.Time;
 
-    EXPECT_EQ(CountWhere(picture, TopBar, Lit) + CountWhere(picture, BottomBar, Lit), 0) << "black bars";
-    const double middle = Mean(picture, Middle).Level();
-    EXPECT_GT(middle, 1.5 * std::max(Mean(picture, LeftEdge).Level(), Mean(picture, RightEdge).Level()))
+    EXPECT_EQ(LitBarPixels(picture), 0) << "black bars";
+    const double middle = MeanOf(picture, Middle).Level();
+    EXPECT_GT(middle, 1.5 * std::max(MeanOf(picture, LeftEdge).Level(), MeanOf(picture, RightEdge).Level()))
         << "the lit tower in the middle";
-    EXPECT_GT(CountWhere(picture, Band, Flare), Width * Height / 2000) << "the flares";
+    EXPECT_GT(CountPassing(picture, Band, Flare), Width * Height / 2000) << "the flares";
 
     if (shot.Front == Layer::PanelsDown) {
       // Panels 1 and 3 are tinted blue, 2 and 4 yellow.
       for (int q = 0; q < 4; ++q) {
         if (shot.Time == 110500 && q == 3) continue;
-        const Rgb tint = Mean(picture, Quarter(q));
+        const ChannelMeans tint = MeanOf(picture, Quarter(q));
         if (q % 2 == 0)
           EXPECT_GT(tint.B, std::max(tint.R, tint.G)) << "blue panel " << q + 1;
         else
@@ -130,20 +97,20 @@ TEST(TowerFrames, CapturedFramesShowTheTowerPanelsCardsAndEchoes) {
       }
     }
     if (shot.Time == 110500) {
-      EXPECT_LT(Mean(picture, Quarter(3)).Level(), 0.5 * Mean(picture, Quarter(0)).Level())
+      EXPECT_LT(MeanOf(picture, Quarter(3)).Level(), 0.5 * MeanOf(picture, Quarter(0)).Level())
           << "panel 4 has not dropped yet";
     }
 
     if (shot.Front == Layer::Cards) {
       // A near flare's glow may reach a few pixels into the band; a copy is
       // a card's worth of glow.
-      EXPECT_LT(CountWhere(picture, BelowTheCards, CardGlow), 10) << "no copies before step 7";
+      EXPECT_LT(CountPassing(picture, BelowTheCards, CardGlow), 10) << "no copies before step 7";
       const bool youShowing = shot.Time == 124000;
       if (youShowing) {
-        EXPECT_GT(CountWhere(picture, CardOne, CardGlow), 100) << "\"You\"";
+        EXPECT_GT(CountPassing(picture, CardOne, CardGlow), 100) << "\"You\"";
       } else {
-        EXPECT_EQ(CountWhere(picture, CardOne, CardGlow), 0) << "\"You\" has faded out";
-        EXPECT_GT(CountWhere(picture, CardTwo, CardGlow), 80) << "\"Are\"";
+        EXPECT_EQ(CountPassing(picture, CardOne, CardGlow), 0) << "\"You\" has faded out";
+        EXPECT_GT(CountPassing(picture, CardTwo, CardGlow), 80) << "\"Are\"";
       }
     }
     if (shot.Time == 124000) {
@@ -152,7 +119,7 @@ TEST(TowerFrames, CapturedFramesShowTheTowerPanelsCardsAndEchoes) {
       EXPECT_GT(LitExtentOfBrightest(picture, BarRows, Height - BarRows, 150).Down, 64) << "the near flare's size";
     }
     if (shot.Time == 136500) {
-      EXPECT_GT(CountWhere(picture, BelowTheCards, CardGlow), 50) << "the copies of \"By computers\"";
+      EXPECT_GT(CountPassing(picture, BelowTheCards, CardGlow), 50) << "the copies of \"By computers\"";
     }
   }
   std::filesystem::remove_all(out);

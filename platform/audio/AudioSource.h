@@ -14,6 +14,8 @@ class AudioSource {
 
   virtual int Channels() const = 0;    // 1 or more; the mixer plays the first two
   virtual int SampleRate() const = 0;  // frames per second of the decoded data
+  // Frames from the first to the last, as far as the data can be decoded.
+  virtual uint64_t Frames() const = 0;
 
   // Decodes up to `frames` frames into `samples` (frames * Channels() values).
   // Returns how many frames were written; 0 means the end of the data.

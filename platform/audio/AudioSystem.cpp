@@ -151,6 +151,17 @@ uint64_t AudioSystem::BytesPerSecond(ChannelHandle handle) {
   return *rate;
 }
 
+uint64_t AudioSystem::Length(ChannelHandle handle) {
+  if (!Initialised()) return 0;
+  const auto length = output_->mixer.LengthBytes(handle);
+  if (!length) {
+    Fail(AudioError::UnknownHandle);
+    return 0;
+  }
+  Succeed();
+  return *length;
+}
+
 bool AudioSystem::SetVolume(int percent) {
   if (!Initialised()) return false;
   output_->mixer.SetVolume(percent);

@@ -69,6 +69,9 @@ class AudioSystem {
   uint64_t Position(ChannelHandle handle);
   // Decoded bytes a second of the channel plays; 0 on failure.
   uint64_t BytesPerSecond(ChannelHandle handle);
+  // Decoded bytes of the channel's data from start to end, as far as it
+  // decodes; 0 on failure.
+  uint64_t Length(ChannelHandle handle);
 
   // Output volume in percent; values outside 0..100 are clamped.
   bool SetVolume(int percent);

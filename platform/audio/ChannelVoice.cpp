@@ -50,6 +50,10 @@ uint64_t ChannelVoice::BytesPerSecond() const {
   return static_cast<uint64_t>(source_->SampleRate()) * sizeof(int16_t) * static_cast<uint64_t>(source_->Channels());
 }
 
+uint64_t ChannelVoice::LengthBytes() const {
+  return source_->Frames() * sizeof(int16_t) * static_cast<uint64_t>(source_->Channels());
+}
+
 bool ChannelVoice::Refill() {
   decodedCursor_ = 0;
   decodedFrames_ = source_->Read(decoded_.data(), kChunkFrames);

@@ -29,6 +29,7 @@ class ChannelVoice {
   uint64_t PositionBytes() const;
   // Decoded bytes per second of the source: rate x channels x 2.
   uint64_t BytesPerSecond() const;
+  uint64_t LengthBytes() const;
 
   // Adds `frames` stereo output frames, scaled by gain, onto `stereo`.
   // The decoding happens here, on the mixing thread.

@@ -63,6 +63,12 @@ std::optional<uint64_t> Mixer::BytesPerSecond(ChannelHandle handle) const {
   return voice ? std::optional<uint64_t>(voice->BytesPerSecond()) : std::nullopt;
 }
 
+std::optional<uint64_t> Mixer::LengthBytes(ChannelHandle handle) const {
+  const std::lock_guard lock(mutex_);
+  const ChannelVoice* voice = VoiceOf(handle);
+  return voice ? std::optional<uint64_t>(voice->LengthBytes()) : std::nullopt;
+}
+
 void Mixer::SetVolume(int percent) { volume_.store(std::clamp(percent, 0, 100)); }
 
 void Mixer::Render(float* stereo, size_t frames) {

@@ -37,6 +37,7 @@ class Mixer {
   bool SetPositionBytes(ChannelHandle handle, uint64_t bytes);
   std::optional<uint64_t> PositionBytes(ChannelHandle handle) const;
   std::optional<uint64_t> BytesPerSecond(ChannelHandle handle) const;
+  std::optional<uint64_t> LengthBytes(ChannelHandle handle) const;
 
   // Master volume in percent, clamped to 0..100, applied as a linear gain.
   void SetVolume(int percent);

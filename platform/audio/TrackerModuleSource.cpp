@@ -15,6 +15,9 @@ class TrackerModuleSource final : public AudioSource {
 
   int Channels() const override { return 2; }
   int SampleRate() const override { return rate_; }
+  uint64_t Frames() const override {
+    return static_cast<uint64_t>(module_->get_duration_seconds() * static_cast<double>(rate_));
+  }
 
   size_t Read(int16_t* samples, size_t frames) override {
     return module_->read_interleaved_stereo(rate_, frames, samples);

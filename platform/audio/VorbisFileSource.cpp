@@ -14,13 +14,19 @@ constexpr int kBigEndian = std::endian::native == std::endian::big ? 1 : 0;
 
 class VorbisFileSource final : public AudioSource {
  public:
-  VorbisFileSource(OggVorbis_File file, int channels, int rate) : file_(file), channels_(channels), rate_(rate) {}
+  VorbisFileSource(OggVorbis_File file, int channels, int rate) : file_(file), channels_(channels), rate_(rate) {
+    // As far as the last whole page of the file says: a cut file is short,
+    // one with nothing after its headers has none.
+    const ogg_int64_t total = ov_pcm_total(&file_, -1);
+    frames_ = total > 0 ? static_cast<uint64_t>(total) : 0;
+  }
   ~VorbisFileSource() override { ov_clear(&file_); }
   VorbisFileSource(const VorbisFileSource&) = delete;
   VorbisFileSource& operator=(const VorbisFileSource&) = delete;
 
   int Channels() const override { return channels_; }
   int SampleRate() const override { return rate_; }
+  uint64_t Frames() const override { return frames_; }
 
   size_t Read(int16_t* samples, size_t frames) override {
     const size_t frameBytes = sizeof(int16_t) * static_cast<size_t>(channels_);
@@ -48,6 +54,7 @@ class VorbisFileSource final : public AudioSource {
   OggVorbis_File file_;
   int channels_;
   int rate_;
+  uint64_t frames_ = 0;
 };
 
 }  // namespace

@@ -27,32 +27,17 @@ BrowserCanvas TheCanvas{"#canvas"};
 std::array<BrowserCursor, 2> Cursors{{{"default"}, {"progress"}}};  // indexed by SystemCursor
 std::string LastError;
 
-// The page's key names of the keys the engine knows; letters and digits
-// arrive as their upper-case character.
-struct KeyRow {
-  const char* Code;
-  WPARAM VirtualKey;
-};
-constexpr KeyRow NamedKeys[] = {
-    {"Escape", VK_ESCAPE}, {"Enter", VK_RETURN}, {"Space", VK_SPACE}, {"Home", VK_HOME},
-    {"ArrowLeft", VK_LEFT}, {"ArrowRight", VK_RIGHT}, {"F12", VK_F12},
-};
-
-WPARAM VirtualKeyOf(const EmscriptenKeyboardEvent& event) {
-  for (const KeyRow& row : NamedKeys)
-    if (std::strcmp(event.code, row.Code) == 0) return row.VirtualKey;
-  if (std::strncmp(event.code, "Key", 3) == 0 && event.code[3] >= 'A' && event.code[3] <= 'Z' && !event.code[4])
-    return static_cast<WPARAM>(event.code[3]);
-  if (std::strncmp(event.code, "Digit", 5) == 0 && event.code[5] >= '0' && event.code[5] <= '9' && !event.code[6])
-    return static_cast<WPARAM>(event.code[5]);
-  return 0;
+// The show in a page answers to Escape alone; every other key, with or
+// without Ctrl, Alt or Meta, stays the browser's (reload, find, full
+// screen, the developer tools, scrolling).
+bool IsShowKey(const EmscriptenKeyboardEvent& event) {
+  return std::strcmp(event.code, "Escape") == 0 && !event.ctrlKey && !event.altKey && !event.metaKey;
 }
 
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void*) {
-  const WPARAM key = VirtualKeyOf(*event);
-  if (key == 0) return EM_FALSE;
-  PostMessage(&TheCanvas, type == EMSCRIPTEN_EVENT_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, key, 0);
-  return EM_TRUE;  // the page does not scroll on Space or the arrows while the show plays
+  if (!IsShowKey(*event)) return EM_FALSE;
+  PostMessage(&TheCanvas, type == EMSCRIPTEN_EVENT_KEYDOWN ? WM_KEYDOWN : WM_KEYUP, VK_ESCAPE, 0);
+  return EM_TRUE;
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
@@ -146,3 +131,5 @@ void SetCursor(HCURSOR cursor) { SetCanvasCursor(TheCanvas.Selector, cursor ? cu
 int DesktopBitsPerPixel(HWND window) { return FindLiveWindow(window) ? 32 : 0; }
 
 void MessageBox(HWND, const std::string& text, const std::string& caption) { ShowPageMessage(caption, text); }
+
+void ShowNotice(const std::string& text) { ShowPageNotice(text); }

@@ -1,7 +1,9 @@
 // page_message: a message shown on the page (the page's Module.showMessage),
-// the text copied to the console as well.
+// or a notice beside the show that stops nothing (Module.showNotice), the
+// text copied to the console as well.
 #pragma once
 
 #include <string>
 
 void ShowPageMessage(const std::string& Caption, const std::string& Text);
+void ShowPageNotice(const std::string& Text);

@@ -130,6 +130,7 @@ struct AudioSystem::Output {
   struct Format {
     ChannelKind Kind;
     int Channels, Rate;
+    uint64_t Frames;  // as far as the file decoded
   };
   std::map<ChannelHandle, Format> Channels;
   ChannelHandle NextHandle = 1;
@@ -186,7 +187,7 @@ ChannelHandle AudioSystem::CreateFileStream(const std::string& path, uint32_t fl
   const ChannelHandle handle = output_->NextHandle++;
   AddPageChannel(static_cast<int>(handle), samples, frames, channels, rate, (flags & kChannelLoop) != 0);
   std::free(samples);
-  output_->Channels[handle] = {ChannelKind::Stream, channels, rate};
+  output_->Channels[handle] = {ChannelKind::Stream, channels, rate, static_cast<uint64_t>(frames)};
   Succeed();
   return handle;
 }
@@ -257,6 +258,12 @@ uint64_t AudioSystem::BytesPerSecond(ChannelHandle handle) {
   }
   Succeed();
   return 2u * static_cast<uint64_t>(found->second.Channels) * static_cast<uint64_t>(found->second.Rate);
+}
+
+uint64_t AudioSystem::Length(ChannelHandle handle) {
+  if (BytesPerSecond(handle) == 0) return 0;  // no such channel, and LastError says so
+  const auto& format = output_->Channels.at(handle);
+  return format.Frames * 2u * static_cast<uint64_t>(format.Channels);
 }
 
 bool AudioSystem::SetVolume(int percent) {

@@ -88,9 +88,12 @@ class IDeviceTools {
   virtual std::optional<RECT> GetShownArea() = 0;
 
   // Every program `list` names (the bytes of the GL backend's program list
-  // format) built now; the setups are drawn as the caller schedules them.
-  // A backend that generates no programs builds nothing and lists no setup.
-  virtual std::unique_ptr<IProgramWarmUp> BuildPrograms(std::span<const BYTE> list) = 0;
+  // format) built now; the setups are drawn through `warmUp` as the caller
+  // schedules them. D3DERR_INVALIDCALL when the bytes are not one whole
+  // list (damaged, cut short, or of another build); what of them is whole
+  // is built and listed all the same. A backend that generates no programs
+  // takes any list, builds nothing and lists no setup.
+  virtual HRESULT BuildPrograms(std::span<const BYTE> list, std::unique_ptr<IProgramWarmUp>& warmUp) = 0;
 };
 
 // The tools of a device made by Direct3DCreate9's adapter.

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <cerrno>  // program_invocation_short_name
 #include <cstdio>
 
 #include "close_signals.h"
@@ -133,4 +134,9 @@ void MessageBox(HWND owner, const std::string& text, const std::string& caption)
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   std::fflush(stderr);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), owner);
+}
+
+void ShowNotice(const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, text.c_str());
+  std::fflush(stderr);
 }

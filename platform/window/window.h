@@ -156,3 +156,7 @@ int DesktopBitsPerPixel(HWND window);
 // A modal error box with an OK button (SDL's own, no toolkit needed). The
 // caption and text go to stderr as well, also when no display can show the box.
 void MessageBox(HWND owner, const std::string& text, const std::string& caption);
+
+// A message that stops nothing: one line on stderr after the program's
+// name (in a web page also a notice beside the show).
+void ShowNotice(const std::string& text);

@@ -12,6 +12,7 @@
 #include "device_state_scope.h"
 #include "qorEngine.h"
 #include "qorShadowVolume.h"
+#include "sLoadReport.h"
 
 std::unique_ptr<TqorResource> Resource;
 TqorResourceItem ResourceItem;
@@ -57,14 +58,24 @@ const std::shared_ptr<IDirect3DDevice9>& Device() { return Engine->D3D->Device; 
 
 // True when the shader was created.
 bool LoadPostShader(TPostShader& Post) {
-  if (!Resource || !Resource->ReadByName(Post.Item, ResourceItem)) return false;
+  if (!Resource) return false;
+  if (!Resource->ReadByName(Post.Item, ResourceItem)) {
+    ReportArchiveLookup(Post.Item);
+    return false;
+  }
+  const auto refused = [&](const std::string& why) {
+    ReportLoadProblem(Resource->FileName, Post.Item, why + "; the show plays without this effect");
+    return false;
+  };
   const std::span<const uint8_t> source = ResourceItem.Bytes();
-  if (source.empty()) return false;
+  if (source.empty()) return refused("the shader source is empty");
   std::unique_ptr<PixelShaderCode> code;
   if (FAILED(D3DXCompileShader(reinterpret_cast<const char*>(source.data()), static_cast<UINT>(source.size()), nullptr,
                                nullptr, Post.EntryPoint, "ps_2_0", 0, code, nullptr, Post.Constants)))
-    return false;
-  return SUCCEEDED(Device()->CreatePixelShader(*code, Post.Shader));
+    return refused(std::string("the shader does not compile as ps_2_0 with its entry point ") + Post.EntryPoint);
+  if (FAILED(Device()->CreatePixelShader(*code, Post.Shader)))
+    return refused("the graphics device refuses the compiled shader");
+  return true;
 }
 
 void FreePostShader(TPostShader& Post) {
@@ -103,7 +114,11 @@ void ResetSharedState() {
 }
 
 void LoadTexture(std::string_view Key, TTextureSlot& Texture, DWORD Sampler) {
-  if (!Resource || !Resource->ReadByName(Key, ResourceItem)) return;
+  if (!Resource) return;
+  if (!Resource->ReadByName(Key, ResourceItem)) {
+    ReportArchiveLookup(Key);
+    return;
+  }
   ReleaseTexture(Texture);
   const std::span<const uint8_t> image = ResourceItem.Bytes();
   if (D3DXCreateTextureFromFileInMemory(Device(), image.data(), static_cast<UINT>(image.size()), Texture) == D3D_OK) {
@@ -112,7 +127,19 @@ void LoadTexture(std::string_view Key, TTextureSlot& Texture, DWORD Sampler) {
   } else {
     Texture.reset();
     D3D().SetError("Error during load texture " + std::string(Key));
+    ReportLoadProblem(Resource->FileName, Key, "not a picture it can decode; the show plays with no texture there");
   }
+}
+
+bool LoadArchiveMesh(TqorV3D& Mesh, std::string_view Item, float Scale) {
+  if (!Resource) return false;
+  if (!Resource->ReadByName(Item, ResourceItem)) {
+    ReportArchiveLookup(Item);
+    return false;
+  }
+  if (Mesh.LoadFromData(std::as_bytes(ResourceItem.Bytes()), false, Scale, Scale, Scale)) return true;
+  ReportLoadProblem(Resource->FileName, Item, Mesh.ErrorText + " The show plays without this model.");
+  return false;
 }
 
 void ReleaseTexture(TTextureSlot& Texture) { Texture.reset(); }
@@ -169,9 +196,13 @@ void FreeShaders() {
 
 void BuildShowPrograms(const std::string& ListFile, const TWarmUpPlan& Plan) {
   std::ifstream file(ListFile, std::ios::binary);
+  if (!file) return;
   const std::vector<BYTE> list{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (list.empty()) return;
-  const std::unique_ptr<IProgramWarmUp> warmUp = D3D().Tools().BuildPrograms(list);
+  std::unique_ptr<IProgramWarmUp> warmUp;
+  if (FAILED(D3D().Tools().BuildPrograms(list, warmUp)))
+    ReportLoadProblem(ListFile, {},
+                      "not a whole program list of this build (damaged, cut short or from another build); "
+                      "the programs it lacks are built when a frame first needs them");
   const uint32_t count = warmUp->SetupCount();
   const auto timeLeft = [&] { return Plan.EverySetup || warmUp->LoadingTimeLeft(); };
   uint32_t alone = 0;

@@ -14,6 +14,7 @@
 #include "d3d9_device.h"
 #include "d3dx9.h"
 #include "qorD3D.h"
+#include "qorMesh.h"
 #include "qorResource.h"
 #include "qorSprite.h"
 #include "sSetup.h"
@@ -50,9 +51,13 @@ void ResetSharedState();
 
 // Fills Texture from the archive item Key. A missing item leaves the slot
 // as it is; an image that does not decode empties it and records the
-// failure on the device wrapper.
+// failure on the device wrapper. Either is reported (sLoadReport).
 void LoadTexture(std::string_view Key, TTextureSlot& Texture, DWORD Sampler);
 void ReleaseTexture(TTextureSlot& Texture);
+// Fills Mesh from the packed mesh of archive item Item, scaled evenly; the
+// mesh stays empty, and the reason is reported, when the item is missing or
+// refused. True when it loaded.
+bool LoadArchiveMesh(TqorV3D& Mesh, std::string_view Item, float Scale);
 void EnableLight(DWORD Index, bool On);
 // The white directional light every scene sets up in Light0, with only the
 // steepness of its direction (cos 100 deg, DirectionY, sin 100 deg) its own;
@@ -91,7 +96,7 @@ struct TWarmUpPlan {
 // Builds every program a program list (made by the build from the show
 // itself) names, so no frame of the show waits for a compiler, and draws
 // its setups as `Plan` says. A missing list leaves the programs to be
-// built when first drawn.
+// built when first drawn, and so does a damaged one, which is reported.
 void BuildShowPrograms(const std::string& ListFile, const TWarmUpPlan& Plan);
 
 // The rows past a pixel the blur reads at `Level`: its taps lie level + 0.5

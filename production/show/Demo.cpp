@@ -2,6 +2,7 @@
 #include "Demo.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -10,6 +11,7 @@
 #include "qorGlobals.h"
 #include "qorParticle.h"
 #include "sGlobals.h"
+#include "sLoadReport.h"
 #include "ScopeExit.h"
 #include "ShowTimeline.h"
 #include "sTextures.h"
@@ -40,7 +42,7 @@ void LoadFromArchive(const TWarmUpPlan& WarmUp) {
   TScopeExit archive(CloseArchive);
   // A wrong signature is no reason to stop: every lookup then finds
   // nothing and the show runs with empty slots.
-  Resource->Open(RequireShowFile(ArchiveFile));
+  if (!Resource->Open(RequireShowFile(ArchiveFile))) ReportRefusedArchive();
   CreatePostTarget();
   LoadTextures();
   CreateBoardScenes();
@@ -77,11 +79,31 @@ void ReleaseShowContent() {
   PostTarget.reset();
 }
 
+// Music shorter than the show starts again from its beginning before the
+// show is over, out of step with the scenes from there on.
+void ReportShortMusic(const std::string& Path) {
+  const double seconds = MusicPlayer->Bytes2Seconds(MusicChannel, MusicPlayer->GetLength(MusicChannel));
+  const double showSeconds = ShowLengthMs / 1000.0;
+  if (seconds >= showSeconds) return;
+  if (seconds <= 0) {
+    ReportLoadProblem(Path, {}, "no music in it decodes. The show plays in silence.");
+    return;
+  }
+  char text[160];
+  std::snprintf(text, sizeof text, "the music ends at %.1f s, before the show at %.1f s; from there it plays again from its start",
+                seconds, showSeconds);
+  ReportLoadProblem(Path, {}, text);
+}
+
 void LoadMusic() {
   MusicPlayer = std::make_unique<TqorBassPlayer>();
   // No sound card or a file it cannot decode leaves the show silent; a
   // missing file is a broken installation and stops start-up.
-  MusicPlayer->LoadMusic(MusicChannel, RequireShowFile(MusicFile));
+  const std::string path = RequireShowFile(MusicFile);
+  if (MusicPlayer->LoadMusic(MusicChannel, path))
+    ReportShortMusic(path);
+  else
+    ReportLoadProblem(path, {}, MusicPlayer->ErrorText + " The show plays in silence.");
   MusicPlayer->SetVolume(100);
   Sleep(MusicSettleMs);
 }

@@ -1,8 +1,11 @@
 // page-test.mjs: the page in headless Chromium (Debian's chromium, driven by
 // puppeteer-core): it plays from the settings form past a scene change with
-// its clock advancing, its ?at= frames match the desktop's capture of the
-// same times, and a missing or damaged archive ends in a message on the
-// page, never in a script error.
+// its clock advancing, leaving the browser its keys; its ?at= frames match
+// the desktop's capture of the same times, and a capture that cannot start
+// says so in the title; a missing or refused archive ends in a message on
+// the page, while a damaged item, undecodable music or a program list whose
+// download broke off leave the show playing with a notice naming the file,
+// never a script error.
 //   scripts/web-test   (builds both, installs puppeteer-core, runs this)
 // FERROLITH_NATIVE_BUILD and FERROLITH_WEB_BUILD name the two build folders
 // (build/ and build-web/ beside the sources by default); puppeteer-core is
@@ -10,6 +13,7 @@
 import assert from "node:assert/strict";
 import {execFileSync} from "node:child_process";
 import {copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync} from "node:fs";
+import {request as httpRequest, createServer} from "node:http";
 import {createRequire} from "node:module";
 import {tmpdir} from "node:os";
 import {dirname, join, resolve} from "node:path";
@@ -39,24 +43,60 @@ async function serve(folder) {
   return `http://127.0.0.1:${server.address().port}/`;
 }
 
-// A page with its script errors collected.
+// Serves the folder, but sends only the first half of the file Cut and
+// then breaks the connection, as a network that fails halfway does.
+async function serveCuttingOff(folder, cut) {
+  const whole = await serveFolder(folder);
+  servers.push(whole);
+  const server = createServer((request, response) => {
+    if (request.url === "/" + cut) {
+      const bytes = readFileSync(join(folder, cut));
+      response.writeHead(200, {"Content-Length": bytes.length, "Cache-Control": "no-cache"});
+      response.write(bytes.subarray(0, bytes.length >> 1), () => setTimeout(() => response.socket.destroy(), 50));
+      return;
+    }
+    const passed = httpRequest({port: whole.address().port, path: request.url, method: request.method}, (answer) => {
+      response.writeHead(answer.statusCode, answer.headers);
+      answer.pipe(response);
+    });
+    passed.end();
+  });
+  servers.push(server);
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  return `http://127.0.0.1:${server.address().port}/`;
+}
+
+// A page with its script errors and failed requests collected.
 async function openPage(url) {
   const tab = await browser.newPage();
   tab.errors = [];
   tab.on("pageerror", (error) => tab.errors.push(String(error)));
+  tab.failedRequests = [];
+  tab.on("response", (response) => response.status() >= 400 && tab.failedRequests.push(`${response.status()} ${response.url()}`));
   tab.on("console", (message) => process.env.FERROLITH_TEST_VERBOSE && console.log("page:", message.text()));
   await tab.goto(url);
   return tab;
 }
 
-// The page folder with the archive replaced (null: left out).
-function pageWithArchive(bytes) {
+// The page folder with one file replaced (null: left out).
+function pageWithFile(file, bytes) {
   const folder = mkdtempSync(join(tmpdir(), "ferrolith-page-"));
   for (const name of readdirSync(page))
-    if (name !== "Ferrolith.qrs") symlinkSync(join(page, name), join(folder, name));
-  if (bytes) writeFileSync(join(folder, "Ferrolith.qrs"), bytes);
+    if (name !== file) symlinkSync(join(page, name), join(folder, name));
+  if (bytes) writeFileSync(join(folder, file), bytes);
   return folder;
 }
+const pageWithArchive = (bytes) => pageWithFile("Ferrolith.qrs", bytes);
+
+// From the settings form, windowed (the headless browser need not grant
+// full screen), "Run".
+async function runFromForm(tab) {
+  await tab.waitForSelector("#setup:not([hidden]) button");
+  await tab.$$eval("#setup input[type=checkbox]", (boxes) => { boxes[0].checked = false; });
+  await (await tab.$$("#setup button"))[0].click();
+}
+
+const showState = (tab) => tab.evaluate(() => JSON.parse(UTF8ToString(Module._ferrolith_show_state())));
 
 // Mean absolute difference per channel and the share of pixels with a
 // channel off by more than 16, computed in the page from two PNG URLs.
@@ -104,6 +144,12 @@ describe("the page", () => {
     await tab.waitForSelector("#setup:not([hidden]) button");
     const labels = await tab.$$eval("#setup button, #setup label", (all) => all.map((e) => e.textContent));
     for (const text of ["Resolution", "fullscreen", "vertical sync", "Run", "Quit"]) assert.ok(labels.includes(text), text);
+    // A page cannot choose the display's rate, nor draw out of step with it.
+    const modes = await tab.$$eval("#resolution option", (options) => options.map((o) => o.textContent));
+    assert.ok(modes.length > 0 && modes.every((mode) => /^\d+x\d+$/.test(mode)), modes.join(", "));
+    const vSync = await tab.$$eval("#setup input[type=checkbox]", (boxes) => ({checked: boxes[1].checked,
+                                                                              disabled: boxes[1].disabled}));
+    assert.deepEqual(vSync, {checked: true, disabled: true});
     // Windowed, so the headless browser need not grant full screen.
     await tab.$$eval("#setup input[type=checkbox]", (boxes) => { boxes[0].checked = false; });
     const [run] = await tab.$$("#setup button");
@@ -116,6 +162,16 @@ describe("the page", () => {
                               {timeout: 180000, polling: 500});
     const later = await state();
     assert.ok(later.time > first.time && later.time > 41140, JSON.stringify({first, later}));
+    // The show takes Escape alone: the browser keeps its own keys.
+    const taken = await tab.evaluate(() => Object.fromEntries(
+        [["KeyR", true], ["KeyF", true], ["KeyL", true], ["KeyP", true], ["KeyS", true], ["F12", false],
+         ["Space", false], ["KeyA", false], ["ArrowLeft", false]].map(([code, ctrlKey]) => {
+          const key = new KeyboardEvent("keydown", {code, ctrlKey, bubbles: true, cancelable: true});
+          document.getElementById("canvas").dispatchEvent(key);
+          return [(ctrlKey ? "Ctrl+" : "") + code, key.defaultPrevented];
+        })));
+    assert.ok(Object.values(taken).every((prevented) => !prevented), JSON.stringify(taken));
+    assert.deepEqual(tab.failedRequests, []);  // the favicon among them
     // For the record, not a condition: the frame rate headless Chromium's
     // software WebGL gives the page.
     const seconds = (later.at - first.at) / 1000;
@@ -173,4 +229,59 @@ describe("the page", () => {
       rmSync(folder, {recursive: true});
     });
   }
+
+  // The archive cut in half: its header is whole, the items after the cut
+  // are not. Random bytes for the music: nothing of it decodes.
+  const archive = readFileSync(join(page, "Ferrolith.qrs"));
+  for (const [what, serveIt, named] of [
+    ["an archive cut in half", () => serve(pageWithArchive(archive.subarray(0, archive.length >> 1))), /Ferrolith\.qrs.*"QzChipTop"/],
+    ["undecodable music", () => serve(pageWithFile("Ferrolith.ogg", Buffer.from("OggS, they said, but it is not"))),
+     /Ferrolith\.ogg.*Not supported music file/],
+    ["a program list whose download breaks off", () => serveCuttingOff(page, "Ferrolith.programs"),
+     /"Ferrolith\.programs" could not be loaded: the download (broke off|ended) after .*; the show plays without it/],
+  ]) {
+    test(`with ${what} the show plays and a notice names the file`, {timeout: 240000}, async () => {
+      const tab = await openPage(await serveIt());
+      await runFromForm(tab);
+      await tab.waitForFunction(() => !document.getElementById("canvas").hidden, {timeout: 120000});
+      const first = await showState(tab);
+      await tab.waitForFunction((frames) => JSON.parse(UTF8ToString(Module._ferrolith_show_state())).frames > frames + 20,
+                                {timeout: 120000, polling: 250}, first.frames);
+      assert.ok(await tab.$eval("#message", (m) => m.hidden), await tab.$eval("#message", (m) => m.textContent));
+      const notice = await tab.$eval("#notice", (n) => (n.hidden ? "" : n.textContent));
+      assert.match(notice.replace(/\n/g, " "), named);
+      if (process.env.FERROLITH_TEST_SCREENSHOTS)
+        await tab.screenshot({path: join(process.env.FERROLITH_TEST_SCREENSHOTS, what.replace(/\W+/g, "-") + ".png")});
+      assert.deepEqual(tab.errors, []);
+      await tab.close();
+    });
+  }
+
+  test("an archive whose download breaks off is named in the message", {timeout: 180000}, async () => {
+    const tab = await openPage(await serveCuttingOff(page, "Ferrolith.qrs"));
+    await runFromForm(tab);
+    await tab.waitForSelector("#message:not([hidden])", {timeout: 120000});
+    assert.match(await tab.$eval("#message", (m) => m.textContent),
+                 /"Ferrolith\.qrs" could not be loaded: the download (broke off|ended) after/);
+    assert.deepEqual(tab.errors, []);
+    await tab.close();
+  });
+
+  for (const query of ["?at=abc", "?at=", "?at=100,,200", "?at=100&size=99999x99999"]) {
+    test(`a capture that cannot start (${query}) says so in the title`, {timeout: 180000}, async () => {
+      const tab = await openPage((await serve(page)) + query);
+      await tab.waitForFunction(() => document.title !== "Ferrolith", {timeout: 120000, polling: 250});
+      assert.equal(await tab.title(), "capture failed");
+      assert.ok(await tab.$eval("#message", (m) => !m.hidden && m.textContent.length > 0));
+      assert.deepEqual(tab.errors, []);
+      await tab.close();
+    });
+  }
+
+  test("opened as a file, the page says how to serve it", {timeout: 60000}, async () => {
+    const tab = await openPage("file://" + join(page, "index.html"));
+    await tab.waitForSelector("#message:not([hidden])", {timeout: 30000});
+    assert.match(await tab.$eval("#message", (m) => m.textContent), /web server/);
+    await tab.close();
+  });
 });

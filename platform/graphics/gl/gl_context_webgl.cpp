@@ -38,10 +38,12 @@ EM_JS(void, SetCanvasCursorVisible, (const char* selector, int visible), {
 // Sizes a browser offers for a canvas besides the screen's own.
 constexpr UINT CommonSizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 720}, {1280, 1024}, {1920, 1080}};
 
+// Rate 0, the default: a page is drawn at whatever rate the display runs
+// and can neither learn nor choose it.
 D3DDISPLAYMODE ScreenMode() {
   const int width = EM_ASM_INT({ return screen.width * (window.devicePixelRatio || 1); });
   const int height = EM_ASM_INT({ return screen.height * (window.devicePixelRatio || 1); });
-  return {static_cast<UINT>(width), static_cast<UINT>(height), 60, D3DFMT_X8R8G8B8};
+  return {static_cast<UINT>(width), static_cast<UINT>(height), 0, D3DFMT_X8R8G8B8};
 }
 
 }  // namespace

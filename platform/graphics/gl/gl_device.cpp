@@ -224,8 +224,9 @@ DeviceStatistics GlDevice::TakeStatistics() {
   return {written, fragments_.TakeShaded(), programs_.BuiltCount()};
 }
 
-std::unique_ptr<IProgramWarmUp> GlDevice::BuildPrograms(std::span<const BYTE> bytes) {
-  ProgramList list = ReadProgramList(bytes);
+HRESULT GlDevice::BuildPrograms(std::span<const BYTE> bytes, std::unique_ptr<IProgramWarmUp>& warmUp) {
+  bool whole = false;
+  ProgramList list = ReadProgramList(bytes, &whole);
   std::vector<WarmUpProgram> built;
   for (const ProgramListEntry& entry : list.Programs) {
     WarmUpProgram& program = built.emplace_back();
@@ -241,5 +242,6 @@ std::unique_ptr<IProgramWarmUp> GlDevice::BuildPrograms(std::span<const BYTE> by
     program.Key = ForThisDriver(program.Key);
     program.Name = programs_.Find(program.Key, shader.get()).Name;
   }
-  return std::make_unique<GlProgramWarmUp>(*this, std::move(built), std::move(list.Setups));
+  warmUp = std::make_unique<GlProgramWarmUp>(*this, std::move(built), std::move(list.Setups));
+  return whole ? D3D_OK : D3DERR_INVALIDCALL;
 }

@@ -66,7 +66,7 @@ class GlDevice final : public D3D9DeviceBase {
   DeviceStatistics TakeStatistics() override;
   // Programs whose pixel shader no longer exists are skipped, and so are
   // setups this driver cannot draw (gl_warm_up.h).
-  std::unique_ptr<IProgramWarmUp> BuildPrograms(std::span<const BYTE> list) override;
+  HRESULT BuildPrograms(std::span<const BYTE> list, std::unique_ptr<IProgramWarmUp>& warmUp) override;
 
   // Sets up the back buffer and presentation for `params` (also Reset's work).
   HRESULT ApplyPresentParameters(D3DPRESENT_PARAMETERS* params);

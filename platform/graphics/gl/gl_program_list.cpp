@@ -57,7 +57,10 @@ std::vector<uint8_t> WriteProgramList(const ProgramList& list) {
   return bytes;
 }
 
-ProgramList ReadProgramList(std::span<const uint8_t> bytes) {
+ProgramList ReadProgramList(std::span<const uint8_t> bytes, bool* whole) {
+  bool unasked = false;
+  bool& intact = whole ? *whole : unasked;
+  intact = false;
   ProgramList list;
   if (bytes.size() < HeaderSize || !std::equal(Magic.begin(), Magic.end(), bytes.begin())) return list;
   if (GetUint32(bytes, 4) != KeySize || GetUint32(bytes, 8) != SetupSize) return list;
@@ -78,14 +81,17 @@ ProgramList ReadProgramList(std::span<const uint8_t> bytes) {
     landed.push_back(Impossible(entry.Key) ? LeftOut : static_cast<uint32_t>(list.Programs.size()));
     if (landed.back() != LeftOut) list.Programs.push_back(std::move(entry));
   }
+  bool namesMissingProgram = false;
   while (bytes.size() - at >= sizeof(uint32_t) + SetupSize) {
     ListedSetup listed;
     const uint32_t program = GetUint32(bytes, at);
     std::memcpy(&listed.Setup, bytes.data() + at + sizeof(uint32_t), SetupSize);
     at += sizeof(uint32_t) + SetupSize;
+    namesMissingProgram |= program >= landed.size();
     if (program >= landed.size() || landed[program] == LeftOut) continue;
     listed.Program = landed[program];
     list.Setups.push_back(listed);
   }
+  intact = at == bytes.size() && !namesMissingProgram;
   return list;
 }

@@ -79,5 +79,8 @@ struct ProgramList {
 std::vector<uint8_t> WriteProgramList(const ProgramList& list);
 // Every whole program and setup of a well-formed list; empty for anything
 // else. A program no program of this build could come from is left out,
-// and so are the setups of programs left out.
-ProgramList ReadProgramList(std::span<const uint8_t> bytes);
+// and so are the setups of programs left out. `whole`, when given, tells
+// whether the bytes were one well-formed list to their end: not so for
+// other bytes, a list of another build, one cut short, or a setup naming a
+// program the list does not have.
+ProgramList ReadProgramList(std::span<const uint8_t> bytes, bool* whole = nullptr);

@@ -293,6 +293,7 @@ HRESULT RecordingDevice::ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* wid
   return D3D_OK;
 }
 
-std::unique_ptr<IProgramWarmUp> RecordingDevice::BuildPrograms(std::span<const BYTE>) {
-  return std::make_unique<NoProgramWarmUp>();
+HRESULT RecordingDevice::BuildPrograms(std::span<const BYTE>, std::unique_ptr<IProgramWarmUp>& warmUp) {
+  warmUp = std::make_unique<NoProgramWarmUp>();
+  return D3D_OK;
 }

@@ -83,7 +83,7 @@ class RecordingDevice : public D3D9DeviceBase {
   // ever counted, every list is taken and none of it built.
   void SetCountFragments(bool) override {}
   DeviceStatistics TakeStatistics() override { return {}; }
-  std::unique_ptr<IProgramWarmUp> BuildPrograms(std::span<const BYTE> list) override;
+  HRESULT BuildPrograms(std::span<const BYTE> list, std::unique_ptr<IProgramWarmUp>& warmUp) override;
 
  protected:
   bool IsRenderTargetLevel(const IDirect3DSurface9& surface) const override;

@@ -18,6 +18,7 @@
 #include "Demo.h"
 #include "qorEngine.h"
 #include "qorGlobals.h"
+#include "sLoadReport.h"
 #include "window.h"
 
 extern char** environ;
@@ -78,6 +79,7 @@ bool WarmUpIn(HWND Window, TWarmUpShare& Share) {
   CreateShowEngineIn(Window, static_cast<int32_t>(Share.Width), static_cast<int32_t>(Share.Height));
   if (!Engine->Ok) return false;
   Engine->D3D->Tools().SetCountFragments(Share.CountsFragments != 0);
+  MuteLoadReports();  // the show says what is wrong with its files
   WarmUpShowSetups({true, [&Share] { return Share.NextSetup.fetch_add(1); }});
   return true;
 }

@@ -42,6 +42,10 @@ EMSCRIPTEN_KEEPALIVE const char* ferrolith_setup_form() {
   TfrmSetup form;
   form.chbPostProcess.Visible = false;
   ListDisplayModes(form, Modes);
+  // A page is always drawn in step with the display: no choice to offer.
+  form.chbVSync.Checked = true;
+  form.chbVSync.Enabled = false;
+  form.chbVSync.Hint = "A web page is always drawn in step with the display";
   if (!PostProcessEnabled) {
     form.chbPostProcess.Checked = false;
     form.chbPostProcess.Enabled = false;

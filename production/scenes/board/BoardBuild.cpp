@@ -4,7 +4,6 @@
 #include <span>
 
 #include "BoardModel.h"
-#include "BoardParts.h"
 #include "qorEngine.h"
 #include "sShapes.h"
 #include "sTextures.h"
@@ -91,7 +90,7 @@ constexpr TPartRow CanTopRow{.Shape = Disc(12, 0.13f, 0.13f),
                              .PitchDegrees = 90,
                              .LocalPosition = {0, 0.49f, 0}};
 constexpr D3DXVECTOR3 CanSetPosition{1.8f, 0, 0.25f};
-constexpr TPartRow OvalCanRow{.Shape = Cylinder(12, 0.3f, 0.24f, 0.12f, 1, true),
+constexpr TPartRow OvalCanRow{.Shape = ClosedCylinder(12, 0.3f, 0.24f, 0.12f, 1),
                               .Anchor = 4,
                               .Cull = D3DCULL_CCW,
                               .EnvMap = "SmallLitEnv",
@@ -103,104 +102,62 @@ constexpr TPartRow ResistorCapRow{
 constexpr float ResistorCapX = 0.12f;
 constexpr TPartRow ResistorBodyRow{.Shape = Box(0.18f, 0.03f, 0.08f), .Anchor = 4, .Diffuse = TRgba{0.42f, 0.27f, 0}};
 
-D3DCOLORVALUE ToColor(const TRgba& c) { return {c.R, c.G, c.B, c.A}; }
-
-TzepObject* AddPart(TzepObjectSet& set, const TPartRow& row) {
-  TzepObject* part = MakePart(row);
-  set.Add(part);
-  return part;
-}
-
-TzepObject* AddPartAt(TzepObjectSet& set, TPartRow row, float x, float z) {
+TzepObject* AddPartAt(TzepObjectSet& set, TqorD3D* d3d, TPartRow row, float x, float z) {
   row.LocalPosition = {x, 0, z};
-  return AddPart(set, row);
+  return AddPart(set, d3d, row);
 }
 
-void BuildBigChip() {
+void BuildBigChip(TqorD3D* d3d) {
   BigChipSet = std::make_unique<TzepObjectSet>();
-  ChipBody = AddPart(*BigChipSet, ChipBodyRow);
-  ChipLid = AddPart(*BigChipSet, ChipLidRow);
+  ChipBody = AddPart(*BigChipSet, d3d, ChipBodyRow);
+  ChipLid = AddPart(*BigChipSet, d3d, ChipLidRow);
   for (int k = 1; k <= 2 * ChipPinsPerSide; ++k) {
     const bool right = k <= ChipPinsPerSide;
     const int along = right ? k : k - ChipPinsPerSide;
-    AddPartAt(*BigChipSet, ChipPinRow, right ? ChipPinRightX : ChipPinLeftX,
+    AddPartAt(*BigChipSet, d3d, ChipPinRow, right ? ChipPinRightX : ChipPinLeftX,
               ChipPinFirstZ - ChipPinPitch * static_cast<float>(along));
   }
   BigChipSet->Position = BigChipPosition;
 }
 
-void BuildSmallChip() {
+void BuildSmallChip(TqorD3D* d3d) {
   SmallChipSet = std::make_unique<TzepObjectSet>();
-  AddPart(*SmallChipSet, SmallChipBodyRow);
-  AddPart(*SmallChipSet, SmallChipTopRow);
+  AddPart(*SmallChipSet, d3d, SmallChipBodyRow);
+  AddPart(*SmallChipSet, d3d, SmallChipTopRow);
   for (int k = 1; k <= 2 * SmallChipLegsPerSide; ++k) {
     const bool right = k <= SmallChipLegsPerSide;
     const int along = right ? k : k - SmallChipLegsPerSide;
-    AddPartAt(*SmallChipSet, SmallChipLegRow, right ? SmallChipLegX : -SmallChipLegX,
+    AddPartAt(*SmallChipSet, d3d, SmallChipLegRow, right ? SmallChipLegX : -SmallChipLegX,
               SmallChipLegFirstZ - SmallChipLegPitch * static_cast<float>(along));
   }
   SmallChipSet->Rotation.y = D3DXToRadian(90.0f);
 }
 
-void BuildCans() {
+void BuildCans(TqorD3D* d3d) {
   CanSet = std::make_unique<TzepObjectSet>();
-  CanBody = AddPart(*CanSet, CanBodyRow);
-  AddPart(*CanSet, CanTopRow);
+  CanBody = AddPart(*CanSet, d3d, CanBodyRow);
+  AddPart(*CanSet, d3d, CanTopRow);
   CanSet->Position = CanSetPosition;
-  OvalCan.reset(MakePart(OvalCanRow));
+  OvalCan = MakePart(d3d, OvalCanRow);
 }
 
-void BuildResistor() {
+void BuildResistor(TqorD3D* d3d) {
   ResistorSet = std::make_unique<TzepObjectSet>();
-  AddPartAt(*ResistorSet, ResistorCapRow, -ResistorCapX, 0);
-  AddPartAt(*ResistorSet, ResistorCapRow, ResistorCapX, 0);
-  AddPart(*ResistorSet, ResistorBodyRow);
+  AddPartAt(*ResistorSet, d3d, ResistorCapRow, -ResistorCapX, 0);
+  AddPartAt(*ResistorSet, d3d, ResistorCapRow, ResistorCapX, 0);
+  AddPart(*ResistorSet, d3d, ResistorBodyRow);
 }
 
 }  // namespace
 
-TzepObject* MakePart(const TPartRow& row) {
-  auto* part = new TzepObject(Engine->D3D.get());
-  const TPartShape& shape = row.Shape;
-  part->Param1 = shape.P1;
-  part->Param2 = shape.P2;
-  part->Param3 = shape.P3;
-  part->Param4 = shape.P4;
-  part->Param5 = shape.P5;
-  part->Caps = shape.Caps;
-  part->Anchor = row.Anchor;
-  switch (shape.Kind) {
-    case ShapeKind::Plane: part->BuildPlane(false); break;
-    case ShapeKind::Box: part->BuildBox(false, shape.OpenTop); break;
-    case ShapeKind::Cylinder: part->BuildCylinder(false); break;
-    default: part->BuildDisc(false); break;
-  }
-  if (row.Cull) part->CullMode = *row.Cull;
-  if (row.EnvMap) {
-    part->EnvMapped = true;
-    part->SecondTexture = SharedTexture(row.EnvMap);
-  }
-  part->EnvTexCoordIndex = row.EnvTexCoordIndex;
-  if (row.Texture) {
-    part->Textured = true;
-    part->Texture = SharedTexture(row.Texture);
-  }
-  part->AlphaBlend = row.AlphaBlend;
-  if (row.Diffuse) part->Material.Diffuse = ToColor(*row.Diffuse);
-  if (row.Ambient) part->Material.Ambient = ToColor(*row.Ambient);
-  part->Rotation.x = D3DXToRadian(row.PitchDegrees);
-  part->LocalPosition = row.LocalPosition;
-  part->Position = row.Position;
-  return part;
-}
-
 void CreateBoardSet() {
+  TqorD3D* d3d = Engine->D3D.get();
   BoardTextures = {&SharedTexture("Dioda"), &SharedTexture("Dioda2"), &SharedTexture("QzChipTop")};
-  Board.reset(MakePart(BoardRow));
-  BuildBigChip();
-  BuildSmallChip();
-  BuildCans();
-  BuildResistor();
+  Board = MakePart(d3d, BoardRow);
+  BuildBigChip(d3d);
+  BuildSmallChip(d3d);
+  BuildCans(d3d);
+  BuildResistor(d3d);
 }
 
 void FreeBoardModel() {

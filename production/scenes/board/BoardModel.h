@@ -79,6 +79,8 @@ void CreateSparkCloud();
 // The pool and the gold cube, duck and torus, the launch timers at 0;
 // reads the archive.
 void CreateFlyingObjects();
+// Frees the spark cloud, the pool's objects and the pool's state.
+void FreeFlyingObjects();
 // Frees everything above; safe when nothing was built.
 void FreeBoardModel();
 

@@ -11,6 +11,7 @@
 
 #include "qorCameraAnim.h"
 #include "qorModells.h"
+#include "sFade.h"
 
 // ---- scene 1: signals ----
 struct TSignal {
@@ -40,12 +41,9 @@ extern float OutroBlurStart;  // negative until the outro starts
 // ---- scene 8: credits and the lid ----
 inline constexpr int32_t CreditCount = 4;
 extern std::array<std::unique_ptr<TzepObject>, CreditCount> CreditPlanes;  // CreditPlanes[0] is credit 1
-namespace CreditFade {
-constexpr int32_t Idle = 0, FadingIn = 1, FadingOut = 2;
-}
 extern std::array<uint32_t, CreditCount> CreditPhaseStart;  // 0: not started yet
 extern std::array<uint32_t, CreditCount> CreditMoveStart;
-extern std::array<int32_t, CreditCount> CreditState;
+extern std::array<int32_t, CreditCount> CreditState;  // a FadeState
 extern uint32_t LidCloseTime;  // 0 until the lid starts to shut
 
 // Load-time builders, each after the board set (they read the chip).

@@ -3,10 +3,10 @@
 // the left in step 3, the second from the right in step 5; the name of a
 // pair follows its role 814 ms later, each fading in over 0.8 s and out
 // over 1.8 s, once.
-#include "BoardParts.h"
 #include "BoardScenes.h"
 #include "qorEngine.h"
 #include "sGlobals.h"
+#include "sShapes.h"
 
 std::array<std::unique_ptr<TzepObject>, CreditCount> CreditPlanes;
 std::array<uint32_t, CreditCount> CreditPhaseStart{};
@@ -15,23 +15,25 @@ std::array<int32_t, CreditCount> CreditState{};
 
 namespace {
 
-struct TCreditRow {
-  const char* Texture;
-  float Width;
-  D3DXVECTOR3 Position;
-};
-
-constexpr std::array<TCreditRow, CreditCount> CreditRows{{
-    {"Code", 2.5f, {0, 2.5f, 4}},
-    {"Tolvan", 2.5f, {0, 1.4f, 4}},
-    {"Music", 2.75f, {0, -1.4f, 4}},
-    {"Nimbrel", 3.25f, {0, -2.5f, 4}},
+// Upright, facing the camera down the -z axis, faded out until its turn.
+constexpr TPartRow Credit(const char* texture, float width, D3DXVECTOR3 position) {
+  return {.Shape = Plane(width, 1, 1, 1),
+          .Texture = texture,
+          .AlphaBlend = true,
+          .Diffuse = TRgba{1, 1, 1, 0},
+          .Position = position};
+}
+constexpr std::array<TPartRow, CreditCount> CreditRows{{
+    Credit("Code", 2.5f, {0, 2.5f, 4}),
+    Credit("Tolvan", 2.5f, {0, 1.4f, 4}),
+    Credit("Music", 2.75f, {0, -1.4f, 4}),
+    Credit("Nimbrel", 3.25f, {0, -2.5f, 4}),
 }};
 
 constexpr std::array<uint32_t, CreditCount> CreditDelay{0, 814, 0, 814};  // ms after the step begins
 constexpr float GlideMsPerUnit = 700;
 constexpr float LeftEntryX = -8, RightEntryX = 7.5f;
-constexpr float FadeInMs = 800, FadeOutMs = 1800;
+constexpr TFadeLengths CreditFade{.InMs = 800, .OutMs = 1800};
 constexpr D3DXVECTOR3 CreditCamera{0, 0, -10};
 
 // Credits 1 and 2 in step 3, 3 and 4 in step 5; the first index of the pair.
@@ -48,25 +50,6 @@ void Glide(size_t k, uint32_t now) {
   plane.Position.x = k == 0 ? travelled + LeftEntryX : RightEntryX - travelled;
 }
 
-void Fade(size_t k, uint32_t now) {
-  float& alpha = CreditPlanes[k]->Material.Diffuse.a;
-  const auto phase = static_cast<float>(now - CreditPhaseStart[k]);
-  if (CreditState[k] == CreditFade::FadingIn) {
-    alpha = phase / FadeInMs;
-    if (alpha > 1) {
-      alpha = 1;
-      CreditPhaseStart[k] = now;
-      CreditState[k] = CreditFade::FadingOut;
-    }
-  } else if (CreditState[k] == CreditFade::FadingOut) {
-    alpha = 1 - phase / FadeOutMs;
-    if (alpha <= 0) {
-      alpha = 0;
-      CreditState[k] = CreditFade::Idle;
-    }
-  }
-}
-
 }  // namespace
 
 void UpdateCredits() {
@@ -75,10 +58,10 @@ void UpdateCredits() {
   for (size_t k = PairStart(); k < PairStart() + 2; ++k) {
     if (CreditPhaseStart[k] == 0 && now - StepStartTime >= CreditDelay[k]) {
       CreditMoveStart[k] = CreditPhaseStart[k] = StepStartTime + CreditDelay[k];
-      CreditState[k] = CreditFade::FadingIn;
+      CreditState[k] = FadeState::FadingIn;
     }
-    if (CreditState[k] > CreditFade::Idle) Glide(k, now);
-    Fade(k, now);
+    if (CreditState[k] > FadeState::Idle) Glide(k, now);
+    StepFade(CreditState[k], CreditPhaseStart[k], CreditPlanes[k]->Material.Diffuse.a, now, CreditFade);
   }
 }
 
@@ -102,13 +85,5 @@ void CreateCreditPlanes() {
   CreditMoveStart = {};
   CreditState = {};
   LidCloseTime = 0;
-  for (size_t k = 0; k < CreditRows.size(); ++k) {
-    const TCreditRow& row = CreditRows[k];
-    // Upright, facing the camera down the -z axis.
-    CreditPlanes[k].reset(MakePart({.Shape = Plane(row.Width, 1, 1, 1),
-                                    .Texture = row.Texture,
-                                    .AlphaBlend = true,
-                                    .Diffuse = TRgba{1, 1, 1, 0},
-                                    .Position = row.Position}));
-  }
+  for (size_t k = 0; k < CreditRows.size(); ++k) CreditPlanes[k] = MakePart(Engine->D3D.get(), CreditRows[k]);
 }

@@ -7,11 +7,11 @@
 #include <span>
 
 #include "BoardModel.h"
-#include "BoardParts.h"
 #include "MachineRoom.h"
 #include "qorEngine.h"
 #include "qorGlobals.h"
 #include "sGlobals.h"
+#include "sShapes.h"
 #include "sTextures.h"
 
 std::unique_ptr<TqorPointParticles> SparkCloud;
@@ -94,8 +94,7 @@ void DrawPoint(const TLaunchArea& area, float& x, float& z) {
 
 std::unique_ptr<TqorV3D> LoadFlyingMesh(const TMeshRow& row) {
   auto mesh = std::make_unique<TqorV3D>(Engine->D3D.get());
-  if (Resource && Resource->ReadByName(row.Item, ResourceItem))
-    mesh->LoadFromData(std::as_bytes(ResourceItem.Bytes()), false, row.Scale, row.Scale, row.Scale);
+  LoadArchiveMesh(*mesh, row.Item, row.Scale);
   mesh->CullMode = D3DCULL_CCW;
   mesh->TexCoordMode = 2;
   mesh->SecondTexture = SharedTexture(row.EnvMap);
@@ -259,7 +258,7 @@ void CreateSparkCloud() {
 void CreateFlyingObjects() {
   FlyingObjects.fill(TFlyingObject{});
   SparkLaunchTime = ObjectLaunchTime = 0;
-  GoldCube.reset(MakePart(GoldCubeRow));
+  GoldCube = MakePart(Engine->D3D.get(), GoldCubeRow);
   DuckMesh = LoadFlyingMesh(DuckRow);
   TorusMesh = LoadFlyingMesh(TorusRow);
 }

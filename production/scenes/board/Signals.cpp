@@ -1,9 +1,9 @@
 // Signals.cpp: glowing pulses that run from the big chip's pins along the
 // board's traces, one unit per 150 ms, snapping onto each waypoint and
 // starting their path again at its end. A new pulse joins every 426 ms.
-#include "BoardParts.h"
 #include "BoardScenes.h"
 #include "qorEngine.h"
+#include "sShapes.h"
 
 std::unique_ptr<TzepObject> SignalFlare;
 std::array<TSignal, SignalCount> Signals;
@@ -103,7 +103,7 @@ bool Travel(TSignal& signal, const TWaypoint& to, float d, uint32_t now) {
 }  // namespace
 
 void CreateSignals() {
-  SignalFlare.reset(MakePart(FlareRow));
+  SignalFlare = MakePart(Engine->D3D.get(), FlareRow);
   SignalLaunchTime = 0;
   for (int32_t i = 1; i <= SignalCount; ++i) {
     const TWaypoint& first = PathOf(i).front();

@@ -91,8 +91,7 @@ void CreateBogancsModel(TqorD3D* d3d) {
   BogancsModel = std::make_unique<TqorV3D>(d3d);
   TqorV3D& model = *BogancsModel;
   // Without the archive the model stays empty and draws nothing.
-  if (Resource && Resource->ReadByName("Bogancs", ResourceItem))
-    model.LoadFromData(std::as_bytes(ResourceItem.Bytes()), false, ModelScale, ModelScale, ModelScale);
+  LoadArchiveMesh(model, "Bogancs", ModelScale);
   model.TexCoordMode = 2;
   model.Textured = true;
   model.Texture = SharedTexture("MetalEnvMap");

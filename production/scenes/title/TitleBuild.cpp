@@ -19,96 +19,64 @@ std::unique_ptr<TqorCameraAnim> TitleCameraPath;
 
 namespace {
 
-constexpr D3DCOLORVALUE FaintAmbient{0.05f, 0.05f, 0.05f, 1.0f};
+constexpr TRgba FaintAmbient{0.05f, 0.05f, 0.05f};
 
 // ---- backdrop: a square filling the backdrop camera's view, and the
 // triangle whose tip touches the centre ----
-constexpr ShapeSpec BackPlaneShape{ShapeKind::Plane, 7, 7, 1, 1, 0};
-constexpr ShapeSpec BackRingShape{ShapeKind::Disc, 3, 3, 1, 0, 0, 3};  // three segments: 4.5 long, 1.7 wide
-constexpr D3DCOLORVALUE BackPlaneGreen{0, 0.5f, 0, 1};
-constexpr D3DCOLORVALUE BackRingYellow{0.8f, 0.8f, 0, 1};
+constexpr TPartRow BackPlaneRow{
+    .Shape = Plane(7, 7, 1, 1), .Texture = "MetalEnvMap", .Diffuse = TRgba{0, 0.5f, 0}, .Ambient = FaintAmbient};
+constexpr TPartRow BackRingRow{.Shape = Disc(3, 3, 1),  // three segments: 4.5 long, 1.7 wide
+                               .Anchor = 3,
+                               .Texture = "MetalEnvMap",
+                               .Diffuse = TRgba{0.8f, 0.8f, 0},
+                               .Ambient = FaintAmbient};
 
 // ---- title: three upright elliptical slabs, each a little smaller and
 // thicker than the one before, so the rim and a dark band show round the
-// plate ----
-struct TitleMemberRow {
-  ShapeSpec Shape;
-  D3DCOLORVALUE Diffuse;
-  D3DCOLORVALUE Ambient;
-  bool CarriesTitle;
-};
-constexpr ShapeSpec Upright(float segments, float depth, float halfWidth, float halfHeight) {
-  return {ShapeKind::Cylinder, segments, depth, halfWidth, halfHeight, 1, 0, true};
+// plate. The cylinders stand along y; a quarter turn about x makes them
+// face -z. ----
+constexpr TPartRow TitleMember(TPartShape shape, TRgba diffuse, TRgba ambient, const char* texture = nullptr) {
+  return {.Shape = shape,
+          .Cull = D3DCULL_CCW,
+          .EnvMap = "MetalEnvMap",
+          .Texture = texture,
+          .Diffuse = diffuse,
+          .Ambient = ambient,
+          .PitchDegrees = 90};
 }
-constexpr TitleMemberRow TitleMembers[] = {
-    {Upright(60, 0.2f, 4.8f, 2.0f), {1, 0.8f, 0, 1}, {0.05f, 0.04f, 0, 1}, false},           // TitleRim
-    {Upright(60, 0.25f, 4.65f, 1.9f), {0.01f, 0.01f, 0.01f, 1}, {0.01f, 0.01f, 0.01f, 1}, false},  // TitleBack
-    {TitlePlateShape, {0.8f, 0.8f, 0.8f, 1}, FaintAmbient, true},                             // TitlePlate
+constexpr TPartRow TitleMembers[] = {
+    TitleMember(ClosedCylinder(60, 0.2f, 4.8f, 2.0f, 1), {1, 0.8f, 0}, {0.05f, 0.04f, 0}),                // TitleRim
+    TitleMember(ClosedCylinder(60, 0.25f, 4.65f, 1.9f, 1), {0.01f, 0.01f, 0.01f}, {0.01f, 0.01f, 0.01f}),  // TitleBack
+    TitleMember(TitlePlateShape, {0.8f, 0.8f, 0.8f}, FaintAmbient, "Title"),                                // TitlePlate
 };
-// The cylinders stand along y; a quarter turn about x makes them face -z.
-constexpr float StandUp = D3DXToRadian(90.0f);
 
-// ---- rain ----
-constexpr ShapeSpec DropShape{ShapeKind::Sphere, 8, 15, 0.02f, 0.02f, 0.4f, 9};  // 0.8 long, from its tip
-constexpr ShapeSpec RunStreakShape{ShapeKind::Cylinder, 14, 0.2f, 0.054f, 0.036f, 1, 0, false, true};
-constexpr float WaterAlpha = 0.2f;
+// ---- rain: water reflects the drop picture ----
+constexpr TPartRow Water(TPartRow row) {
+  row.Cull = D3DCULL_CCW;
+  row.EnvMap = "DropEnv";
+  return row;
+}
+constexpr TRgba WaterColour{1, 1, 1, 0.2f};
 // Three quarters of a turn about x: the drop hangs up from its tip, the
 // splash bulges towards the viewer.
-constexpr float PointDown = D3DXToRadian(270.0f);
-// Half a turn about y: the half tube bulges towards the viewer.
-constexpr float FaceViewer = D3DXToRadian(180.0f);
+constexpr float PointDown = 270.0f;
+constexpr TPartRow DropRow = Water({.Shape = Sphere(8, 15, 0.02f, 0.02f, 0.4f),  // 0.8 long, from its tip
+                                    .Anchor = 9,
+                                    .Diffuse = WaterColour,
+                                    .PitchDegrees = PointDown});
+constexpr TPartRow SplashRow = Water({.Shape = SplashShape, .Diffuse = WaterColour, .PitchDegrees = PointDown});
+// Half a turn about y: the half tube bulges towards the viewer. Its alpha
+// is set for every piece drawn.
+constexpr TPartRow RunStreakRow = Water(
+    {.Shape = HalfOf(Cylinder(14, 0.2f, 0.054f, 0.036f, 1)), .Diffuse = TRgba{1, 1, 1, 0}, .YawDegrees = 180.0f});
 
 // ---- sparkles ----
 constexpr int32_t SparkleCount = 100;
 constexpr float SparkleSize = 1.0f;
 
-// Reflects the environment picture `key` by the camera-space reflection vector.
-void ReflectEnvironment(TzepObject& shape, std::string_view key) {
-  shape.EnvMapped = true;
-  shape.SecondTexture = SharedTexture(key);
-  shape.EnvTexCoordIndex = D3DTSS_TCI_CAMERASPACEREFLECTIONVECTOR;
-}
-
-void SetColours(TzepObject& shape, const D3DCOLORVALUE& diffuse, const D3DCOLORVALUE& ambient) {
-  shape.Material.Diffuse = diffuse;
-  shape.Material.Ambient = ambient;
-}
-
-void BuildBackdrop(TqorD3D* d3d) {
-  const TTextureSlot& metal = SharedTexture("MetalEnvMap");
-  BackPlane = BuildShape(d3d, BackPlaneShape);
-  BackPlane->Textured = true;
-  BackPlane->Texture = metal;
-  SetColours(*BackPlane, BackPlaneGreen, FaintAmbient);
-
-  BackRing = BuildShape(d3d, BackRingShape);
-  BackRing->Textured = true;
-  BackRing->Texture = metal;
-  SetColours(*BackRing, BackRingYellow, FaintAmbient);
-}
-
 void BuildTitle(TqorD3D* d3d) {
   TitleSet = std::make_unique<TzepObjectSet>();
-  for (const TitleMemberRow& row : TitleMembers) {
-    std::unique_ptr<TzepObject> member = BuildShape(d3d, row.Shape);
-    member->CullMode = D3DCULL_CCW;
-    ReflectEnvironment(*member, "MetalEnvMap");
-    SetColours(*member, row.Diffuse, row.Ambient);
-    if (row.CarriesTitle) {
-      member->Textured = true;
-      member->Texture = SharedTexture("Title");
-    }
-    member->Rotation.x = StandUp;
-    TitleSet->Add(member.release());
-  }
-}
-
-std::unique_ptr<TzepObject> BuildWater(TqorD3D* d3d, const ShapeSpec& layout, float alpha) {
-  std::unique_ptr<TzepObject> water = BuildShape(d3d, layout);
-  water->CullMode = D3DCULL_CCW;
-  ReflectEnvironment(*water, "DropEnv");
-  water->Material.Diffuse.a = alpha;
-  return water;
+  for (const TPartRow& row : TitleMembers) AddPart(*TitleSet, d3d, row);
 }
 
 void BuildSparkles(TqorD3D* d3d) {
@@ -127,21 +95,18 @@ void BuildSparkles(TqorD3D* d3d) {
 
 void CreateTitleScene() {
   TqorD3D* d3d = Engine->D3D.get();
-  BuildBackdrop(d3d);
+  BackPlane = MakePart(d3d, BackPlaneRow);
+  BackRing = MakePart(d3d, BackRingRow);
   BuildTitle(d3d);
 
-  Drop = BuildWater(d3d, DropShape, WaterAlpha);
-  Drop->Rotation.x = PointDown;
-  std::unique_ptr<TzepObject> splash = BuildWater(d3d, SplashShape, WaterAlpha);
-  splash->Rotation.x = PointDown;
+  Drop = MakePart(d3d, DropRow);
   SplashSet = std::make_unique<TzepObjectSet>();
-  SplashSet->Add(splash.release());
+  AddPart(*SplashSet, d3d, SplashRow);
 
   Drops.fill({});
   TitlePulseTime = SparkleSpawnTime = 0;
 
-  RunStreak = BuildWater(d3d, RunStreakShape, 0);  // its alpha is set for every piece drawn
-  RunStreak->Rotation.y = FaceViewer;
+  RunStreak = MakePart(d3d, RunStreakRow);
 
   BuildSparkles(d3d);
   TitleCameraPath = BuildTitleCameraPath(d3d);

@@ -13,11 +13,11 @@ class TqorD3D;
 
 // The plate with the title picture: an elliptical slab 9 wide, 3.6 high
 // and 0.6 deep once stood upright; its front face is at z = -0.3.
-inline constexpr ShapeSpec TitlePlateShape{ShapeKind::Cylinder, 60, 0.6f, 4.5f, 1.8f, 1, 0, true};
+inline constexpr TPartShape TitlePlateShape = ClosedCylinder(60, 0.6f, 4.5f, 1.8f, 1);
 inline constexpr float PlateFrontZ = -TitlePlateShape.P2 / 2;
 
 // The bead a running drop pushes down the plate: a half sphere 0.18 high.
-inline constexpr ShapeSpec SplashShape{ShapeKind::Sphere, 8, 15, 0.06f, 0.06f, 0.09f, 0, false, true};
+inline constexpr TPartShape SplashShape = HalfOf(Sphere(8, 15, 0.06f, 0.06f, 0.09f));
 
 // The scene's random spots come in hundredths of a unit from an origin;
 // one rounding to float, at the end.

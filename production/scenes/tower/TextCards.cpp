@@ -7,8 +7,7 @@
 
 namespace {
 
-constexpr float FadeInMs = 300.0f;
-constexpr float FadeOutMs = 500.0f;
+constexpr TFadeLengths CardFade{.InMs = 300.0f, .OutMs = 500.0f};
 constexpr float SlideMsPerUnit = 2000.0f;
 
 void DrawSingle(TzepObject& object) {
@@ -25,32 +24,18 @@ void MoveCards() {
     TzepObject& card = *Cards[i];
     if (CardFadeTime[i] == 0 && stepTime >= CardDelay[i]) {
       CardFadeTime[i] = CardMoveStart[i] = StepStartTime + CardDelay[i];
-      CardState[i] = CardPhase::FadingIn;
+      CardState[i] = FadeState::FadingIn;
       ++CardCount;
     }
-    if (CardState[i] != CardPhase::Idle)
+    if (CardState[i] != FadeState::Idle)
       card.Position.x = CardStartX[i] - static_cast<float>(now - CardMoveStart[i]) / SlideMsPerUnit;
-    float& alpha = card.Material.Diffuse.a;
-    if (CardState[i] == CardPhase::FadingIn) {
-      alpha = static_cast<float>(now - CardFadeTime[i]) / FadeInMs;
-      if (alpha > 1) {
-        alpha = 1;
-        CardFadeTime[i] = now;
-        CardState[i] = CardPhase::FadingOut;
-      }
-    } else if (CardState[i] == CardPhase::FadingOut) {
-      alpha = 1 - static_cast<float>(now - CardFadeTime[i]) / FadeOutMs;
-      if (alpha <= 0) {
-        alpha = 0;
-        CardState[i] = CardPhase::Idle;
-      }
-    }
+    StepFade(CardState[i], CardFadeTime[i], card.Material.Diffuse.a, now, CardFade);
   }
 }
 
 void RestartCards() {
   const uint32_t now = Engine->Time;
-  CardState = {CardPhase::FadingIn, CardPhase::Idle, CardPhase::Idle, CardPhase::Idle};
+  CardState = {FadeState::FadingIn, FadeState::Idle, FadeState::Idle, FadeState::Idle};
   CardFadeTime = {now, 0, 0, 0};
   CardMoveStart = {now, 0, 0, 0};
   CardCount = 1;

@@ -12,6 +12,7 @@
 
 #include "qorD3D.h"
 #include "qorModells.h"
+#include "sFade.h"
 
 // ---- the scene's objects (empty until CreateTowerScene) ----
 extern std::unique_ptr<TqorV3D> BogancsMesh;     // the burr around everything
@@ -37,14 +38,9 @@ extern int32_t PanelIndex;   // 1..4 dropping, 5 all down, until the turn resets
 extern uint32_t PanelTimer;  // engine time the current drop slot began
 
 // ---- card state; card 1 at [0] ----
-namespace CardPhase {
-constexpr int32_t Idle = 0;
-constexpr int32_t FadingIn = 1;
-constexpr int32_t FadingOut = 2;
-}  // namespace CardPhase
 extern int32_t CardCount;  // cards started in this step; also the echo copies drawn
 extern std::array<uint32_t, 4> CardFadeTime;   // start of the current fade, 0 = not started this step
-extern std::array<int32_t, 4> CardState;       // a CardPhase
+extern std::array<int32_t, 4> CardState;       // a FadeState
 extern std::array<uint32_t, 4> CardMoveStart;  // when the card began to slide
 inline constexpr std::array<uint32_t, 4> CardDelay{0, 814, 1711, 2530};  // step time of each start
 inline constexpr std::array<float, 4> CardStartX{-2.3f, -2.0f, 0.3f, 0.8f};

@@ -22,10 +22,15 @@ std::array<std::unique_ptr<TzepObject>, 4> Cards;
 std::unique_ptr<TzepObject> EchoPlane;
 std::unique_ptr<TqorRenderTarget> EchoTarget;
 
+namespace {
+// The tower material's six colour values; alphas stay the default material's 1.
+constexpr TRgba TowerDiffuse{1.0f, 1.0f, 1.0f}, TowerAmbient{0.05f, 0.04f, 0.0f};
+}  // namespace
+
 D3DMATERIAL9 TowerMaterial = [] {
   D3DMATERIAL9 metal{};
-  metal.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
-  metal.Ambient = {0.05f, 0.04f, 0.0f, 1.0f};
+  metal.Diffuse = {TowerDiffuse.R, TowerDiffuse.G, TowerDiffuse.B, TowerDiffuse.A};
+  metal.Ambient = {TowerAmbient.R, TowerAmbient.G, TowerAmbient.B, TowerAmbient.A};
   return metal;
 }();
 
@@ -53,36 +58,32 @@ constexpr DWORD ByNormal = D3DTSS_TCI_CAMERASPACENORMAL;
 constexpr uint8_t Centred = 0, Hanging = 2, Standing = 4;
 
 // The tower's discs: eight-sided, closed, one stack.
-constexpr ShapeSpec Octagon(float height, float radius, uint8_t anchor) {
-  return {ShapeKind::Cylinder, 8, height, radius, radius, 1, anchor, true};
+constexpr TPartShape Octagon(float height, float radius) { return ClosedCylinder(8, height, radius, radius, 1); }
+
+// The members the tower material marks take its six colour values.
+constexpr TPartRow Metal(TPartRow row) {
+  row.Diffuse = TowerDiffuse;
+  row.Ambient = TowerAmbient;
+  return row;
 }
 
-// A centred ball of 15 stacks and 20 slices.
-constexpr ShapeSpec Ball(float radius) { return {ShapeKind::Sphere, 15, 20, radius, radius, radius}; }
-
-struct TowerMemberRow {
-  ShapeSpec Shape;
-  float LocalY;
-  const char* Texture;  // null: untextured
-  const char* Environment;
-  DWORD EnvCoords;
-  bool AlphaBlend;
-  bool Metal;  // takes the tower material's colours
-};
-
 // The rims hug the body's top and bottom faces; the ball pokes out of the hub.
-constexpr TowerMemberRow TowerMembers[] = {
-    // shape                             y      texture  environment    coordinates   blend  metal
-    {Octagon(0.1f, 2.7f, Standing),      0.3f,  "nyak",  "MetalEnvMap", ByReflection, true,  true},   // top rim
-    {Octagon(0.6f, 3.0f, Centred),       0,     nullptr, "MetalEnvMap", ByReflection, false, true},   // body
-    {Octagon(1.0f, 2.2f, Centred),       0,     nullptr, "MetalEnvMap", BySphereMap,  false, true},   // hub
-    {Octagon(0.1f, 2.7f, Hanging),       -0.3f, "nyak",  "MetalEnvMap", ByNormal,     false, true},   // bottom rim
-    {Ball(1.6f),                         0,     "nyak",  "GlassEnv",    ByReflection, false, false},  // ball
+constexpr TPartRow TowerMembers[] = {
+    Metal({.Shape = Octagon(0.1f, 2.7f), .Anchor = Standing, .EnvMap = "MetalEnvMap", .Texture = "nyak",
+           .AlphaBlend = true, .LocalPosition = {0, 0.3f, 0}}),                                              // top rim
+    Metal({.Shape = Octagon(0.6f, 3.0f), .Anchor = Centred, .EnvMap = "MetalEnvMap"}),                                        // body
+    Metal({.Shape = Octagon(1.0f, 2.2f), .Anchor = Centred, .EnvMap = "MetalEnvMap",
+           .EnvTexCoordIndex = BySphereMap}),       // hub
+    Metal({.Shape = Octagon(0.1f, 2.7f), .Anchor = Hanging, .EnvMap = "MetalEnvMap", .EnvTexCoordIndex = ByNormal,
+           .Texture = "nyak", .LocalPosition = {0, -0.3f, 0}}),                                              // bottom rim
+    {.Shape = Sphere(15, 20, 1.6f, 1.6f, 1.6f), .Anchor = Centred, .EnvMap = "GlassEnv", .EnvTexCoordIndex = ByReflection,
+     .Texture = "nyak"},                                                                                     // ball
 };
 
 // Eight spokes through the centre, above and below the rims: half the body
 // (0.3) + the rim (0.1) + half the bar (0.025).
-constexpr ShapeSpec BarShape{ShapeKind::Box, 0.2f, 0.05f, 5.6f, 0, 0};
+constexpr TPartRow BarRow =
+    Metal({.Shape = Box(0.2f, 0.05f, 5.6f), .EnvMap = "MetalEnvMap", .EnvTexCoordIndex = BySphereMap});
 constexpr float BarY = 0.425f;
 constexpr int BarCount = 8;
 constexpr float BarStepDegrees = 45.0f;
@@ -97,39 +98,32 @@ constexpr float StarBlend = 0.1f;  // faint
 
 // ---- the greeting panels: a row of four, as wide and high as the band ----
 constexpr float PanelAlpha = 0.4f;
-constexpr D3DCOLORVALUE BluePanel{0.5f, 0.5f, 1.0f, PanelAlpha};
-constexpr D3DCOLORVALUE YellowPanel{1.0f, 1.0f, 0.5f, PanelAlpha};
+constexpr TRgba BluePanel{0.5f, 0.5f, 1.0f, PanelAlpha};
+constexpr TRgba YellowPanel{1.0f, 1.0f, 0.5f, PanelAlpha};
 constexpr float PanelRaisedY = 2.3f;  // where panels 2..4 wait for their first drop
 
-// ---- the text cards ----
-struct CardRow {
-  float Width;
-  const char* Texture;
-};
-constexpr CardRow CardRows[] = {{2.0f, "You"}, {2.0f, "Are"}, {6.5f, "NotSupported"}, {6.5f, "ByComputers"}};
+// ---- the text cards: card i (from 1) at y = 1.8 - 0.7 i, faded out ----
 constexpr float CardHeight = 0.5f;
-constexpr float CardTopY = 1.8f, CardSpacing = 0.7f;  // card i at 1.8 - 0.7 i
+constexpr float CardTopY = 1.8f, CardSpacing = 0.7f;
 constexpr float CardZ = 4.0f;
+constexpr TPartRow Card(int i, float width, const char* texture) {
+  return {.Shape = Plane(width, CardHeight, 1, 1),
+          .Texture = texture,
+          .AlphaBlend = true,
+          .Diffuse = TRgba{1, 1, 1, 0},
+          .Position = {0, CardTopY - CardSpacing * static_cast<float>(i), CardZ}};
+}
+constexpr TPartRow CardRows[] = {Card(1, 2.0f, "You"), Card(2, 2.0f, "Are"), Card(3, 6.5f, "NotSupported"),
+                                 Card(4, 6.5f, "ByComputers")};
 
 constexpr float EchoPlaneWidth = 4.0f;
 
 // One flat cell, w x h, centred and facing the camera.
-constexpr ShapeSpec Flat(float width, float height) { return {ShapeKind::Plane, width, height, 1, 1, 0}; }
-
-// A shape with the scene's usual look: an environment picture laid on by
-// the camera-space reflection vector.
-std::unique_ptr<TzepObject> NewShape(TqorD3D* d3d, const ShapeSpec& layout, const char* environment) {
-  std::unique_ptr<TzepObject> shape = BuildShape(d3d, layout);
-  shape->EnvMapped = true;
-  shape->SecondTexture = SharedTexture(environment);
-  shape->EnvTexCoordIndex = ByReflection;
-  return shape;
-}
+constexpr TPartShape Flat(float width, float height) { return Plane(width, height, 1, 1); }
 
 void BuildBogancs(TqorD3D* d3d) {
   BogancsMesh = std::make_unique<TqorV3D>(d3d);
-  if (Resource && Resource->ReadByName(BogancsItem, ResourceItem))
-    BogancsMesh->LoadFromData(std::as_bytes(ResourceItem.Bytes()), false, BogancsSize, BogancsSize, BogancsSize);
+  LoadArchiveMesh(*BogancsMesh, BogancsItem, BogancsSize);
   BogancsMesh->TexCoordMode = BogancsTexCoordMode;
   BogancsMesh->Textured = false;
   BogancsMesh->UseMaterial = false;
@@ -139,43 +133,16 @@ void BuildBogancs(TqorD3D* d3d) {
   BogancsMesh->BuildVertexBuffer(MeshFormat);
 }
 
-// The six colour values of the tower material; alphas stay the member's.
-void TakeTowerColours(TzepObject& member) {
-  D3DCOLORVALUE& diffuse = member.Material.Diffuse;
-  D3DCOLORVALUE& ambient = member.Material.Ambient;
-  diffuse = {TowerMaterial.Diffuse.r, TowerMaterial.Diffuse.g, TowerMaterial.Diffuse.b, diffuse.a};
-  ambient = {TowerMaterial.Ambient.r, TowerMaterial.Ambient.g, TowerMaterial.Ambient.b, ambient.a};
-}
-
-void AddTowerMember(TqorD3D* d3d, const TowerMemberRow& row) {
-  std::unique_ptr<TzepObject> member = NewShape(d3d, row.Shape, row.Environment);
-  member->LocalPosition.y = row.LocalY;
-  member->EnvTexCoordIndex = row.EnvCoords;
-  member->AlphaBlend = row.AlphaBlend;
-  if (row.Texture) {
-    member->Textured = true;
-    member->Texture = SharedTexture(row.Texture);
-  }
-  if (row.Metal) TakeTowerColours(*member);
-  TowerSet->Add(member.release());
-}
-
-void AddBar(TqorD3D* d3d, float y, int i) {
-  std::unique_ptr<TzepObject> bar = NewShape(d3d, BarShape, "MetalEnvMap");
-  bar->LocalPosition.y = y;
-  bar->EnvTexCoordIndex = BySphereMap;
-  TakeTowerColours(*bar);
-  bar->Rotation.y = D3DXToRadian(static_cast<float>(i - 1) * BarStepDegrees);
-  TowerSet->Add(bar.release());
-}
-
 void BuildTower(TqorD3D* d3d) {
   TowerSet = std::make_unique<TzepObjectSet>();
-  for (const TowerMemberRow& row : TowerMembers) AddTowerMember(d3d, row);
-  for (int i = 1; i <= BarCount; ++i) {
-    AddBar(d3d, BarY, i);
-    AddBar(d3d, -BarY, i);
-  }
+  for (const TPartRow& row : TowerMembers) AddPart(*TowerSet, d3d, row);
+  for (int i = 1; i <= BarCount; ++i)
+    for (const float y : {BarY, -BarY}) {
+      TPartRow bar = BarRow;
+      bar.YawDegrees = static_cast<float>(i - 1) * BarStepDegrees;
+      bar.LocalPosition.y = y;
+      AddPart(*TowerSet, d3d, bar);
+    }
 }
 
 std::unique_ptr<TqorPointParticles> MakeCloud(TqorD3D* d3d, int32_t count, const char* texture, float size) {
@@ -222,40 +189,31 @@ void BuildPanels(TqorD3D* d3d) {
   const float height = 3.0f * static_cast<float>(d3d->Height) / static_cast<float>(d3d->Width);
   PanelSet = std::make_unique<TzepObjectSet>();
   for (int i = 1; i <= 4; ++i) {
-    std::unique_ptr<TzepObject> panel = NewShape(d3d, Flat(1, height), "GlassEnv");
+    TzepObject* panel = AddPart(*PanelSet, d3d,
+                                {.Shape = Flat(1, height),
+                                 .EnvMap = "GlassEnv",
+                                 .Diffuse = i % 2 == 1 ? BluePanel : YellowPanel,
+                                 .LocalPosition = {static_cast<float>(i) - 2.5f, i == 1 ? 0.0f : PanelRaisedY, 0}});
+    // The greetings change from step to step, so the slot is the table's own.
     panel->Textured = true;
     panel->Texture = GreetTextures[i - 1];
-    panel->Material.Diffuse = i % 2 == 1 ? BluePanel : YellowPanel;
-    panel->LocalPosition = {static_cast<float>(i) - 2.5f, i == 1 ? 0.0f : PanelRaisedY, 0};
-    Panels[i - 1] = panel.get();
-    PanelSet->Add(panel.release());
+    Panels[i - 1] = panel;
   }
 }
 
 void BuildCards(TqorD3D* d3d) {
-  for (int i = 1; i <= 4; ++i) {
-    const CardRow& row = CardRows[i - 1];
-    std::unique_ptr<TzepObject> card = NewShape(d3d, Flat(row.Width, CardHeight), "MetalEnvMap");
-    card->Textured = true;
-    card->Texture = SharedTexture(row.Texture);
-    card->AlphaBlend = true;
-    card->EnvMapped = false;
-    card->Material.Diffuse.a = 0;
-    card->Position = {0, CardTopY - CardSpacing * static_cast<float>(i), CardZ};
-    Cards[i - 1] = std::move(card);
-  }
+  for (size_t i = 0; i < Cards.size(); ++i) Cards[i] = MakePart(d3d, CardRows[i]);
   CardFadeTime = {};
   CardState = {};
-  CardState[0] = CardPhase::FadingIn;
+  CardState[0] = FadeState::FadingIn;
 }
 
 void BuildEchoPlane(TqorD3D* d3d) {
   EchoTarget = std::make_unique<TqorRenderTarget>(d3d, d3d->Width, d3d->Height);
   const float height = EchoPlaneWidth * static_cast<float>(d3d->Height) / static_cast<float>(d3d->Width);
-  EchoPlane = NewShape(d3d, Flat(EchoPlaneWidth, height), "MetalEnvMap");
+  EchoPlane = MakePart(d3d, {.Shape = Flat(EchoPlaneWidth, height)});
   EchoPlane->Textured = true;
   EchoPlane->Texture = EchoTarget->Texture;
-  EchoPlane->EnvMapped = false;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // page.js: the page around the show. It shows the settings form the program
 // describes (the desktop dialog's own controls and texts), fetches the
 // show's files with a progress bar, starts the show on "Run" and shows any
-// failure as a message on the page. With ?at=T1,T2,...&size=WxH it captures
-// those frames instead, offers each as a PNG download, and sets the title to
-// "frames ready" when done.
+// failure as a message on the page; what the show can play without (an
+// optional file that did not arrive, a damaged item) is a notice beside it
+// that stops nothing. With ?at=T1,T2,...&size=WxH it captures those frames
+// instead, offers each as a PNG download, and sets the title to "frames
+// ready" when done ("capture failed" when it cannot be done).
 "use strict";
 
 // Everything in a scope of its own: the program's script (ferrolith.js)
@@ -29,18 +31,41 @@ function showMessage(caption, text) {
   $("message-caption").textContent = caption;
   $("message-text").textContent = text;
   $("message").hidden = false;
-  if (document.fullscreenElement) document.exitFullscreen();
+  if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
 }
+
+// One line more in the notice beside the show, which plays on.
+function showNotice(text) {
+  const line = document.createElement("li");
+  line.textContent = text;
+  $("notice-lines").append(line);
+  $("notice").hidden = false;
+}
+
+const capturing = new URLSearchParams(location.search).has("at");
 
 const Module = window.Module = {
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
   showMessage: showMessage,
-  onRuntimeInitialized: () => (captureRequest() ? startCapture(captureRequest()) : showSetupForm()),
-  onAbort: (what) => showMessage("Error", "The show stopped: " + what),
+  showNotice: showNotice,
+  onRuntimeInitialized: () => (capturing ? startCapture() : showSetupForm()),
+  onAbort: (what) => (capturing ? failCapture : failStart)("The show stopped: " + what),
 };
 
-window.addEventListener("error", (event) => showMessage("Error", String(event.message)));
+const reason = (error) => String(error && error.message ? error.message : error);
+// A page opened from the disk may fetch nothing, not even its own program:
+// whatever fails after that fails for that reason, which the message says.
+const fromDisk = location.protocol === "file:";
+const showFailure = (text) => fromDisk || showMessage("Error", text);
+window.addEventListener("error", (event) => showFailure(String(event.message)));
+window.addEventListener("unhandledrejection", (event) => showFailure(reason(event.reason)));
+if (fromDisk) {
+  Module.onAbort = () => {};
+  showMessage("Error", "This page was opened as a file, and a browser lets a page read its program and the " +
+                       "show's files only from a web server. Serve this folder (./scripts/web does, or " +
+                       "python3 -m http.server in it) and open the address it prints.");
+}
 
 // ---------------------------------------------------------------- settings
 
@@ -131,7 +156,7 @@ function run(selected, [fullScreen, vSync, postProcess]) {
     const failure = Module._ferrolith_start_show();
     if (failure) failStart(Module.UTF8ToString(failure));
     else $("fullscreen").hidden = !canvas.requestFullscreen;
-  }, (error) => failStart(error.message));
+  }).catch((error) => failStart(reason(error)));
 }
 
 // The show's own full-screen button: a browser grants full screen only in
@@ -141,9 +166,18 @@ $("fullscreen").addEventListener("click", () => {
   $("canvas").focus();
 });
 
+// The notice goes once read; the show never needed it.
+$("notice-close").addEventListener("click", () => {
+  $("notice").hidden = true;
+  $("canvas").focus();
+});
+
 function failStart(text) {
   showOnly(null);
   showMessage("Error", text);
+  // Nothing will play: the sound device goes back to the browser.
+  if (Module.audioContext) Module.audioContext.close().catch(() => {});
+  Module.audioContext = null;
 }
 
 // The show keeps state from its first frame on, as a program does from its
@@ -154,56 +188,86 @@ Module.onShowEnded = () => location.reload();
 
 // Every file fetched beside the page into the program's file system, with
 // one progress bar over all of them. A required file that cannot be had
-// rejects with a message naming it.
+// whole rejects with a message naming it and what happened; an optional
+// one is left out and named in the notice.
 async function fetchShowFiles(files) {
   showOnly("loading");
   const bar = $("loading-bar");
-  const responses = await Promise.all(files.map(async (file) => {
+  const sizes = files.map(() => 0);
+  const received = files.map(() => 0);
+  const progress = () => {
+    const total = sizes.reduce((sum, size) => sum + size, 0);
+    if (total > 0) bar.value = Math.min(received.reduce((sum, got) => sum + got, 0) / total, 1);
+  };
+  // Each failure says what became of the file, after its name.
+  const failed = (what) => new Error("could not be loaded: " + what);
+  const fetchOne = async (file, index) => {
     let response;
     try {
       response = await fetch(file.name);
     } catch (error) {
-      response = {ok: false, statusText: String(error)};
+      throw failed(`the server could not be reached (${reason(error)})`);
     }
-    if (!response.ok && file.required)
-      throw new Error(`"${file.name}" is missing beside the page (${response.status || ""} ${response.statusText}).`.replace("( ", "("));
-    return response.ok ? response : null;
-  }));
-  const total = responses.reduce((sum, r) => sum + (r ? Number(r.headers.get("Content-Length")) || 0 : 0), 0);
-  let received = 0;
-  await Promise.all(responses.map(async (response, index) => {
-    if (!response) return;
+    if (response.status === 404) throw new Error("is missing beside the page (404 Not Found)");
+    if (!response.ok) throw failed(`the server answered ${response.status} ${response.statusText}`.trim());
+    sizes[index] = Number(response.headers.get("Content-Length")) || 0;
     const reader = response.body.getReader();
     const chunks = [];
     for (;;) {
-      const {done, value} = await reader.read();
-      if (done) break;
-      chunks.push(value);
-      received += value.length;
-      $("loading-what").textContent = "Loading " + files[index].name;
-      if (total > 0) bar.value = Math.min(received / total, 1);
+      let part;
+      try {
+        part = await reader.read();
+      } catch (error) {
+        throw failed(`the download broke off after ${received[index]} of ${sizes[index] || "?"} bytes (${reason(error)})`);
+      }
+      if (part.done) break;
+      chunks.push(part.value);
+      received[index] += part.value.length;
+      $("loading-what").textContent = "Loading " + file.name;
+      progress();
     }
-    const bytes = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
+    if (sizes[index] && received[index] !== sizes[index])
+      throw failed(`the download ended after ${received[index]} of its ${sizes[index]} bytes`);
+    const bytes = new Uint8Array(received[index]);
     chunks.reduce((at, chunk) => (bytes.set(chunk, at), at + chunk.length), 0);
-    Module.FS.writeFile("/" + files[index].name, bytes);
-  }));
+    return bytes;
+  };
+  const results = await Promise.all(files.map((file, index) => fetchOne(file, index).then(
+    (bytes) => ({file, bytes}),
+    (error) => {
+      if (file.required) throw new Error(`"${file.name}" ${error.message}.`);
+      showNotice(`"${file.name}" ${error.message}; the show plays without it.`);
+      return null;
+    })));
+  for (const result of results) if (result) Module.FS.writeFile("/" + result.file.name, result.bytes);
 }
 
 // ---------------------------------------------------------------- capture
 
+// {times, width, height} from ?at=T1,T2,...&size=WxH, or null when they
+// are not demo times in ms and a size.
 function captureRequest() {
   const query = new URLSearchParams(location.search);
-  if (!query.has("at")) return null;
-  const times = query.get("at").split(",").map(Number);
-  const size = (query.get("size") || "800x600").split("x").map(Number);
-  return {times, width: size[0], height: size[1]};
+  const pieces = query.get("at").split(",");
+  const size = (query.get("size") || "800x600").match(/^(\d+)x(\d+)$/);
+  if (!pieces.every((piece) => /^\d+$/.test(piece)) || !size) return null;
+  const [width, height] = [Number(size[1]), Number(size[2])];
+  return width > 0 && height > 0 ? {times: pieces.map(Number), width, height} : null;
 }
 
-function startCapture({times, width, height}) {
-  if (times.some((t) => !Number.isInteger(t) || t < 0) || !(width > 0 && height > 0)) {
-    failStart("?at= takes demo times in ms separated by commas, ?size= WIDTHxHEIGHT");
+// Whatever waits for the frames watches the title.
+function failCapture(text) {
+  failStart(text);
+  document.title = "capture failed";
+}
+
+function startCapture() {
+  const request = captureRequest();
+  if (!request) {
+    failCapture("?at= takes demo times in ms separated by commas, ?size= WIDTHxHEIGHT");
     return;
   }
+  const {times, width, height} = request;
   fetchShowFiles(ShowFiles.filter((file) => file.name !== "Ferrolith.ogg")).then(() => {
     showOnly("canvas");
     $("frames").hidden = false;
@@ -211,8 +275,8 @@ function startCapture({times, width, height}) {
     Module.HEAPU32.set(times, list >> 2);
     const failure = Module._ferrolith_start_capture(list, times.length, width, height);
     Module._free(list);
-    if (failure) failStart(Module.UTF8ToString(failure));
-  }, (error) => failStart(error.message));
+    if (failure) failCapture(Module.UTF8ToString(failure));
+  }).catch((error) => failCapture(reason(error)));
 }
 
 // A8R8G8B8 words, top row first, as the desktop's capture writes them.
@@ -236,8 +300,7 @@ Module.onCapturedFrame = (time, words, width, height) => {
 
 Module.onCaptureDone = (error) => {
   if (error) {
-    showMessage("Error", error);
-    document.title = "capture failed";
+    failCapture(error);
     return;
   }
   document.title = "frames ready";
