@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "d3d9_device.h"
+#include "device_tools.h"
 #include "d3dx_math.h"
 #include "gl_direct3d.h"
 
@@ -173,7 +174,7 @@ int main(int argc, char** argv) {
     for (int f = 0; f < frames; ++f) ok &= DrawFrame(*device, scene, WarmUpFrames + f);
     // Reading back waits for the last frame to be finished.
     std::vector<D3DCOLOR> pixels;
-    device->ReadBackBuffer(pixels, nullptr, nullptr);
+    ToolsOf(*device).ReadBackBuffer(pixels, nullptr, nullptr);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!ok) {
       std::fprintf(stderr, "bench-draws: a draw failed\n");

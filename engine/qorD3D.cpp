@@ -246,12 +246,12 @@ void TqorRenderTarget::BeginCapture() {
   IDirect3DDevice9& device = *D3D->Device;
   Saved = {};
   if (FAILED(device.GetRenderTarget(0, Saved.Target))) return;
-  Saved.DrawnArea = device.GetDrawnArea();
+  Saved.ShownArea = ToolsOf(device).GetShownArea();
   Surface.reset();
   if (FAILED(Texture->GetSurfaceLevel(0, Surface))) return;
   // Binding a target lifts the drawn area of the one before.
   device.SetRenderTarget(0, Surface);
-  if (DrawnArea) device.SetDrawnArea(DrawnArea);
+  if (ShownArea) ToolsOf(device).SetShownArea(ShownArea);
 }
 
 void TqorRenderTarget::EndCapture() {
@@ -259,7 +259,7 @@ void TqorRenderTarget::EndCapture() {
   IDirect3DDevice9& device = *D3D->Device;
   if (Saved.Target) {
     device.SetRenderTarget(0, Saved.Target);
-    if (Saved.DrawnArea) device.SetDrawnArea(Saved.DrawnArea);
+    if (Saved.ShownArea) ToolsOf(device).SetShownArea(Saved.ShownArea);
   }
   --OpenCaptures;
   if (OpenCaptures == 0) return;

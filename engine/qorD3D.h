@@ -13,6 +13,7 @@
 
 #include "d3d9_device.h"
 #include "d3dx_math.h"
+#include "device_tools.h"
 #include "qorClasses.h"
 
 class ID3DXFont;
@@ -75,6 +76,8 @@ class TqorD3D : public TqorObject {
   DWORD MultiSample = 0;
   D3DPRESENT_PARAMETERS PresentParams{};  // as the device was created; Reset uses them again
   std::shared_ptr<IDirect3DDevice9> Device;
+  // The show's own tools of Device: read-back, draw mode, statistics.
+  IDeviceTools& Tools() const { return ToolsOf(*Device); }
   std::shared_ptr<ID3DXFont> Font;
   D3DCAPS9 Caps{};
   uint32_t Time = 0;  // the engine's demo time, copied every frame
@@ -102,7 +105,7 @@ class TqorRenderTarget : public TqorObject {
   void SetScreenRect(int32_t X, int32_t Y, int32_t W, int32_t H);
   // Only `Area` of the texture (pixels, row 0 at the top) is ever shown:
   // the device is told so while capturing, so its draws may spare the rest.
-  void SetDrawnArea(const RECT& Area) { DrawnArea = Area; }
+  void SetShownArea(const RECT& Area) { ShownArea = Area; }
   // Redirects drawing into the texture until the matching EndCapture, which
   // brings back the target and the drawn area that were current at this
   // BeginCapture, so captures nest. Both do nothing when the texture could
@@ -126,11 +129,11 @@ class TqorRenderTarget : public TqorObject {
   // What drawing went to when a capture began.
   struct TSavedTarget {
     std::shared_ptr<IDirect3DSurface9> Target;
-    std::optional<RECT> DrawnArea;
+    std::optional<RECT> ShownArea;
   };
   TSavedTarget Saved;  // at the innermost open BeginCapture
   // What the enclosing open captures saved, outermost first.
   std::vector<TSavedTarget> EnclosingTargets;
   int32_t OpenCaptures = 0;
-  std::optional<RECT> DrawnArea;
+  std::optional<RECT> ShownArea;
 };

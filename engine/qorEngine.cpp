@@ -126,6 +126,8 @@ void TqorEngine::ShowCursor(bool Visible) {
 
 void TqorEngine::ResyncClock() { LastTick = timeGetTime(); }
 
+uint32_t TqorEngine::NextFrameTime() const { return TimeFromCaller ? Time : Time + (timeGetTime() - LastTick); }
+
 void TqorEngine::AdvanceClock() {
   // Unsigned differences stay right across the wrap of the millisecond counter.
   const uint32_t now = timeGetTime();

@@ -91,6 +91,9 @@ class TqorEngine : public TqorObject {
   // the window asks for (WM_PAINT) repeats the last frame's demo time
   // instead of reading the clock.
   bool TimeFromCaller = false;
+  // The demo time the next RenderFrame would show: the last frame's while
+  // the time comes from the caller, else the clock's advance added to it.
+  uint32_t NextFrameTime() const;
   bool CursorVisible = true;
   bool ShowFps = false;
   uint32_t Time = 0;  // demo time: the sum of all FrameTime values

@@ -19,8 +19,8 @@ inline void ExpectSameState(const D3D9StateBlock& before, const D3D9StateBlock& 
   EXPECT_EQ(before.Stream.Buffer, after.Stream.Buffer);
   for (const D3DTRANSFORMSTATETYPE t : {D3DTS_WORLD, D3DTS_VIEW, D3DTS_PROJECTION, D3DTS_TEXTURE0})
     EXPECT_EQ(std::memcmp(before.Transform(t), after.Transform(t), sizeof(D3DMATRIX)), 0) << t;
-  ASSERT_EQ(before.DrawnArea.has_value(), after.DrawnArea.has_value());
-  if (before.DrawnArea) {
-    EXPECT_EQ(std::memcmp(&*before.DrawnArea, &*after.DrawnArea, sizeof(RECT)), 0);
+  ASSERT_EQ(before.ShownArea.has_value(), after.ShownArea.has_value());
+  if (before.ShownArea) {
+    EXPECT_EQ(std::memcmp(&*before.ShownArea, &*after.ShownArea, sizeof(RECT)), 0);
   }
 }

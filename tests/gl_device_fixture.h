@@ -12,10 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "d3d9_device.h"
+#include "device_tools.h"
 #include "d3d9_state.h"
 #include "d3dx_math.h"
 #include "gl_direct3d.h"
@@ -104,6 +106,16 @@ class GlDeviceTest : public ::testing::Test {
 
   static IDirect3D9& Direct3D() { return *direct3d_; }
   IDirect3DDevice9& Device() { return *device_; }
+  IDeviceTools& Tools() { return ToolsOf(*device_); }
+  // Every program `list` names built, and every setup it lists drawn; what
+  // BuildPrograms said of the list.
+  HRESULT WarmUpEverySetup(std::span<const BYTE> list) {
+    std::unique_ptr<IProgramWarmUp> warmUp;
+    const HRESULT result = Tools().BuildPrograms(list, warmUp);
+    for (uint32_t i = 0; i < warmUp->SetupCount(); ++i) warmUp->DrawSetup(i);
+    return result;
+  }
+  UINT BuiltPrograms() { return Tools().TakeStatistics().ProgramsBuilt; }
 
   void SetRenderState(D3DRENDERSTATETYPE state, DWORD value) { ASSERT_EQ(device_->SetRenderState(state, value), D3D_OK); }
   void SetRenderStateFloat(D3DRENDERSTATETYPE state, float value) { SetRenderState(state, FloatBits(value)); }
@@ -173,7 +185,7 @@ class GlDeviceTest : public ::testing::Test {
   std::vector<D3DCOLOR> ReadBack() {
     std::vector<D3DCOLOR> pixels;
     UINT width = 0, height = 0;
-    EXPECT_EQ(device_->ReadBackBuffer(pixels, &width, &height), D3D_OK);
+    EXPECT_EQ(ToolsOf(*device_).ReadBackBuffer(pixels, &width, &height), D3D_OK);
     EXPECT_EQ(width, TargetSize);
     EXPECT_EQ(height, TargetSize);
     pixels.resize(size_t{TargetSize} * TargetSize);

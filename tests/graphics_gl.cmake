@@ -20,3 +20,6 @@ ferrolith_test(test_gl_present SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_gl_present
   LIBS ferrolith_graphics_gl PkgConfig::FERROLITH_GL_TEST_SDL2 PkgConfig::FERROLITH_GL_TEST_EPOXY LABELS gl)
 ferrolith_test(test_gl_fragment_count SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_gl_fragment_count.cpp
   LIBS ferrolith_graphics_gl PkgConfig::FERROLITH_GL_TEST_SDL2 LABELS gl)
+# One table of refused and accepted calls, on both backends.
+ferrolith_test(test_device_rules SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_device_rules.cpp
+  LIBS ferrolith_graphics PkgConfig::FERROLITH_GL_TEST_SDL2 LABELS gl)

@@ -114,10 +114,10 @@ TEST_F(GlFastPaths, AlphaTestIsLeftOutOnlyWhereEveryFragmentPasses) {
     SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
     SetRenderState(D3DRS_ALPHAFUNC, c.func);
     SetRenderState(D3DRS_ALPHAREF, c.reference);
-    const UINT built = Device().GetBuiltProgramCount();
+    const UINT built = BuiltPrograms();
     DrawFullScreen(diffuse);
     if (c.leftOut) {
-      EXPECT_EQ(Device().GetBuiltProgramCount(), built);
+      EXPECT_EQ(BuiltPrograms(), built);
     }
     EXPECT_TRUE(ColourNear(Pixel(32, 32), c.drawn ? D3DCOLOR{0xFF000000 | Texel} : Background));
   }
@@ -162,8 +162,8 @@ TEST_F(GlFastPaths, DiscardedDrawsTouchNoPixelButKeepTheirState) {
   ASSERT_EQ(Device().CreateVertexBuffer(4 * sizeof(ScreenVertex), 0, ScreenFvf, D3DPOOL_MANAGED, buffer), D3D_OK);
   ASSERT_EQ(Device().SetStreamSource(0, buffer, 0, sizeof(ScreenVertex)), D3D_OK);
 
-  Device().SetDiscardDraws(TRUE);
-  EXPECT_EQ(Device().GetDiscardDraws(), TRUE);
+  Tools().SetDrawMode(DrawMode::Unseen);
+  EXPECT_EQ(Tools().GetDrawMode(), DrawMode::Unseen);
   EXPECT_EQ(Device().Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
   ASSERT_EQ(Device().SetTexture(0, texture), D3D_OK);
   DrawFullScreen(0xFFFFFFFF);
@@ -174,7 +174,7 @@ TEST_F(GlFastPaths, DiscardedDrawsTouchNoPixelButKeepTheirState) {
   EXPECT_EQ(bound, texture);
   EXPECT_EQ(Device().DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3DERR_INVALIDCALL)
       << "a user-memory draw unbinds stream 0, discarded or not";
-  Device().SetDiscardDraws(FALSE);
+  Tools().SetDrawMode(DrawMode::Drawn);
   EXPECT_TRUE(ColourNear(Pixel(32, 32), Background)) << "nothing was cleared or drawn";
 
   DrawFullScreen(0xFFFFFFFF);
@@ -186,9 +186,9 @@ TEST_F(GlFastPaths, DiscardedDrawsTouchNoPixelButKeepTheirState) {
 // discarded with the rest, must still hold for them.
 TEST_F(GlFastPaths, DepthClearMadeWhileDiscardingHoldsForTheNextDraw) {
   DrawScreenQuad(QuadAtDepth(0.2f, 0xFFFF0000));  // fills the depth buffer with 0.2
-  Device().SetDiscardDraws(TRUE);
+  Tools().SetDrawMode(DrawMode::Unseen);
   ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
-  Device().SetDiscardDraws(FALSE);
+  Tools().SetDrawMode(DrawMode::Drawn);
   DrawScreenQuad(QuadAtDepth(0.8f, 0xFF00FF00));  // behind the old depth, in front of the cleared
   EXPECT_TRUE(ColourNear(Pixel(32, 32), 0xFF00FF00));
 }

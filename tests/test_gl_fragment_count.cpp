@@ -16,12 +16,12 @@ class GlFragmentCount : public GlDeviceTest {
   // target and depth buffer.
   UINT64 CountedFrame(const std::function<void()>& draw) {
     ClearTarget();
-    Device().SetCountFragments(TRUE);
-    EXPECT_EQ(Device().GetFragmentCount(), 0u);
+    Tools().SetCountFragments(true);
+    EXPECT_EQ(Tools().TakeStatistics().FragmentsWritten, 0u);
     draw();
     EXPECT_EQ(Device().Present(), D3D_OK);
-    Device().SetCountFragments(FALSE);
-    return Device().GetFragmentCount();
+    Tools().SetCountFragments(false);
+    return Tools().TakeStatistics().FragmentsWritten;
   }
 };
 
@@ -65,9 +65,9 @@ TEST_F(GlFragmentCount, CountsWhatTheFramesDrawsWrite) {
        8 * 8},
       {"discarded draws write none",
        [this] {
-         Device().SetDiscardDraws(TRUE);
+         Tools().SetDrawMode(DrawMode::Unseen);
          DrawFullScreen(0xFFFFFFFF);
-         Device().SetDiscardDraws(FALSE);
+         Tools().SetDrawMode(DrawMode::Drawn);
        },
        0},
   };
@@ -82,34 +82,34 @@ TEST_F(GlFragmentCount, CountsWhatTheFramesDrawsWrite) {
 TEST_F(GlFragmentCount, TheSwitchAndTheReadBracketTheCount) {
   DrawFullScreen(0xFFFFFFFF);
   ASSERT_EQ(Device().Present(), D3D_OK);
-  EXPECT_EQ(Device().GetFragmentCount(), 0u);
+  EXPECT_EQ(Tools().TakeStatistics().FragmentsWritten, 0u);
 
-  Device().SetCountFragments(TRUE);
+  Tools().SetCountFragments(true);
   DrawFullScreen(0xFFFFFFFF);
   ASSERT_EQ(Device().Present(), D3D_OK);
   DrawScreenQuad(ScreenQuad(0, 0, 10, 10, 0xFFFFFFFF));
-  Device().SetCountFragments(FALSE);
+  Tools().SetCountFragments(false);
   DrawFullScreen(0xFFFFFFFF);
   ASSERT_EQ(Device().Present(), D3D_OK);
-  EXPECT_EQ(Device().GetFragmentCount(), Full + 10 * 10);
-  EXPECT_EQ(Device().GetFragmentCount(), 0u);
+  EXPECT_EQ(Tools().TakeStatistics().FragmentsWritten, Full + 10 * 10);
+  EXPECT_EQ(Tools().TakeStatistics().FragmentsWritten, 0u);
 }
 
 // A frame's count arrives with the Present after its own, so reading never
 // waits for the frame just presented; a frame that draws nothing counts 0.
 TEST_F(GlFragmentCount, AFramesCountArrivesWithTheNextPresent) {
-  Device().SetCountFragments(TRUE);
+  Tools().SetCountFragments(true);
   DrawFullScreen(0xFFFFFFFF);
   ASSERT_EQ(Device().Present(), D3D_OK);
-  EXPECT_EQ(Device().GetFragmentCount(), 0u);
+  EXPECT_EQ(Tools().TakeStatistics().FragmentsWritten, 0u);
   DrawScreenQuad(ScreenQuad(0, 0, 8, 8, 0xFFFFFFFF));
   ASSERT_EQ(Device().Present(), D3D_OK);
-  EXPECT_EQ(Device().GetFragmentCount(), Full);
+  EXPECT_EQ(Tools().TakeStatistics().FragmentsWritten, Full);
   ASSERT_EQ(Device().Present(), D3D_OK);
-  EXPECT_EQ(Device().GetFragmentCount(), 8u * 8);
+  EXPECT_EQ(Tools().TakeStatistics().FragmentsWritten, 8u * 8);
   ASSERT_EQ(Device().Present(), D3D_OK);
-  EXPECT_EQ(Device().GetFragmentCount(), 0u);
-  Device().SetCountFragments(FALSE);
+  EXPECT_EQ(Tools().TakeStatistics().FragmentsWritten, 0u);
+  Tools().SetCountFragments(false);
 }
 
 // A back buffer of another size than the window is blitted there at
@@ -130,12 +130,12 @@ TEST_F(GlFragmentCount, PresentingABackBufferOfItsOwnCountsNothing) {
 TEST_F(GlFragmentCount, ShadedCountsWhatTheRasteriserRanTheProgramFor) {
   const auto countedFrame = [this](const std::function<void()>& draw) {
     ClearTarget();
-    Device().SetCountFragments(TRUE);
+    Tools().SetCountFragments(true);
     draw();
     EXPECT_EQ(Device().Present(), D3D_OK);
-    Device().SetCountFragments(FALSE);
-    const UINT64 written = Device().GetFragmentCount();
-    return std::pair{written, Device().GetShadedFragmentCount()};
+    Tools().SetCountFragments(false);
+    const DeviceStatistics counted = Tools().TakeStatistics();
+    return std::pair{counted.FragmentsWritten, counted.FragmentsShaded};
   };
   const auto [written, shaded] = countedFrame([this] { DrawFullScreen(0xFFFFFFFF); });
   EXPECT_EQ(written, Full);

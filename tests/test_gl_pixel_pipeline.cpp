@@ -388,7 +388,7 @@ TEST_F(GlPixelPipeline, ResetResizesTheBackBufferAndRestoresDefaults) {
   ASSERT_EQ(Device().Present(), D3D_OK);
   std::vector<D3DCOLOR> pixels;
   UINT width = 0, height = 0;
-  ASSERT_EQ(Device().ReadBackBuffer(pixels, &width, &height), D3D_OK);
+  ASSERT_EQ(Tools().ReadBackBuffer(pixels, &width, &height), D3D_OK);
   EXPECT_EQ(width, 32u);
   EXPECT_EQ(height, 16u);
   ASSERT_EQ(pixels.size(), 32u * 16u);
@@ -422,7 +422,7 @@ TEST_F(GlPixelPipeline, AdapterReportsWhatTheBackendProvides) {
 
 // A drawn area counts rows from the top in the window and in a
 // render-target texture alike; draws stay inside it, clears do not.
-TEST_F(GlPixelPipeline, DrawsStayInTheDrawnAreaOfTheWindowAndOfTextures) {
+TEST_F(GlPixelPipeline, DrawsStayInTheShownAreaOfTheWindowAndOfTextures) {
   const RECT area{8, 4, 40, 20};  // off-centre, so a flipped rectangle shows
   for (const bool intoTexture : {false, true}) {
     SCOPED_TRACE(intoTexture ? "render-target texture" : "window");
@@ -436,7 +436,7 @@ TEST_F(GlPixelPipeline, DrawsStayInTheDrawnAreaOfTheWindowAndOfTextures) {
       ASSERT_EQ(texture->GetSurfaceLevel(0, surface), D3D_OK);
       ASSERT_EQ(Device().SetRenderTarget(0, surface), D3D_OK);
     }
-    ASSERT_EQ(Device().SetDrawnArea(area), D3D_OK);
+    ASSERT_EQ(Tools().SetShownArea(area), D3D_OK);
     ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
     SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
     DrawScreenQuad(ScreenQuad(0, 12, TargetSize, TargetSize, 0xFF00FF00));
@@ -446,7 +446,7 @@ TEST_F(GlPixelPipeline, DrawsStayInTheDrawnAreaOfTheWindowAndOfTextures) {
       DrawFullScreen(0xFFFFFFFF);
       ASSERT_EQ(Device().SetTexture(0, nullptr), D3D_OK);
     }
-    ASSERT_EQ(Device().SetDrawnArea(std::nullopt), D3D_OK);
+    ASSERT_EQ(Tools().SetShownArea(std::nullopt), D3D_OK);
     const auto pixels = ReadBack();
     const auto at = [&pixels](int x, int y) { return pixels[static_cast<size_t>(y) * TargetSize + x]; };
     EXPECT_TRUE(ColourNear(at(8, 12), 0xFF00FF00));

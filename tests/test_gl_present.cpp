@@ -30,7 +30,7 @@ class GlPresent : public GlDeviceTest {
   std::vector<D3DCOLOR> ReadBackOf(UINT width, UINT height) {
     std::vector<D3DCOLOR> pixels;
     UINT w = 0, h = 0;
-    EXPECT_EQ(Device().ReadBackBuffer(pixels, &w, &h), D3D_OK);
+    EXPECT_EQ(Tools().ReadBackBuffer(pixels, &w, &h), D3D_OK);
     EXPECT_EQ(w, width);
     EXPECT_EQ(h, height);
     pixels.resize(size_t{width} * height);
@@ -127,11 +127,11 @@ TEST_F(GlPresent, AFrameThatDrawsNothingShowsTheLastPictureAgain) {
     PresentFrame();
     EXPECT_EQ(wrongPixels(QuadrantRed, QuadrantBlue), 0) << "after a frame that drew nothing";
 
-    Device().SetDiscardDraws(TRUE);
+    Tools().SetDrawMode(DrawMode::Unseen);
     ASSERT_EQ(Device().Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, QuadrantGreen, 1.0f, 0), D3D_OK);
     DrawFullScreen(QuadrantWhite);
     PresentFrame();
-    Device().SetDiscardDraws(FALSE);
+    Tools().SetDrawMode(DrawMode::Drawn);
     PresentFrame();
     EXPECT_EQ(wrongPixels(QuadrantRed, QuadrantBlue), 0) << "after a discarded frame and one that drew nothing";
 

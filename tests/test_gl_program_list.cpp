@@ -204,20 +204,20 @@ TEST_F(GlProgramList, ListedProgramsAreBuiltAheadAndDrawsBuildNothing) {
   ASSERT_EQ(Device().SetPixelShader(nullptr), D3D_OK);
 
   const ProgramList list{{{fixedFunction, ""}, {shaded, "HalfOfIt"}, {shaded, "NoSuchShader"}}, {}};
-  const UINT before = Device().GetBuiltProgramCount();
-  ASSERT_EQ(Device().BuildPrograms(WriteProgramList(list), {}), D3D_OK);
-  EXPECT_EQ(Device().GetBuiltProgramCount(), before + 2) << "the entry naming no live shader is skipped";
+  const UINT before = BuiltPrograms();
+  ASSERT_EQ(WarmUpEverySetup(WriteProgramList(list)), D3D_OK);
+  EXPECT_EQ(BuiltPrograms(), before + 2) << "the entry naming no live shader is skipped";
 
   DrawFullScreen(0xFF336699);
   ASSERT_EQ(Device().SetPixelShader(shader), D3D_OK);
   DrawFullScreen(0xFF336699);
-  EXPECT_EQ(Device().GetBuiltProgramCount(), before + 2);
+  EXPECT_EQ(BuiltPrograms(), before + 2);
 
   // A state the list did not name is still drawn, built on first use.
   ASSERT_EQ(Device().SetPixelShader(nullptr), D3D_OK);
   SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_LESSEQUAL);
   DrawFullScreen(0xFF336699);
-  EXPECT_EQ(Device().GetBuiltProgramCount(), before + 3);
+  EXPECT_EQ(BuiltPrograms(), before + 3);
 }
 
 // A show loaded again makes its shaders again: equal code draws with the
@@ -227,14 +227,14 @@ TEST_F(GlProgramList, AShaderMadeAgainFromEqualCodeDrawsWithTheProgramsBuiltForT
   ASSERT_EQ(Device().CreatePixelShader(HalfShader(), shader), D3D_OK);
   ASSERT_EQ(Device().SetPixelShader(shader), D3D_OK);
   DrawFullScreen(0xFF336699);
-  const UINT built = Device().GetBuiltProgramCount();
+  const UINT built = BuiltPrograms();
 
   ASSERT_EQ(Device().SetPixelShader(nullptr), D3D_OK);
   shader.reset();
   ASSERT_EQ(Device().CreatePixelShader(HalfShader(), shader), D3D_OK);
   ASSERT_EQ(Device().SetPixelShader(shader), D3D_OK);
   DrawFullScreen(0xFF336699);
-  EXPECT_EQ(Device().GetBuiltProgramCount(), built);
+  EXPECT_EQ(BuiltPrograms(), built);
   // No texture on stage 0 reads white.
   EXPECT_NEAR(static_cast<int>(Pixel(4, 4) & 0xFF), 128, 1);
 
@@ -242,7 +242,7 @@ TEST_F(GlProgramList, AShaderMadeAgainFromEqualCodeDrawsWithTheProgramsBuiltForT
   ASSERT_EQ(Device().CreatePixelShader(quarter, shader), D3D_OK);
   ASSERT_EQ(Device().SetPixelShader(shader), D3D_OK);
   DrawFullScreen(0xFF336699);
-  EXPECT_EQ(Device().GetBuiltProgramCount(), built + 1);
+  EXPECT_EQ(BuiltPrograms(), built + 1);
   EXPECT_NEAR(static_cast<int>(Pixel(4, 4) & 0xFF), 64, 1);
 }
 
@@ -306,7 +306,7 @@ TEST_F(GlProgramList, WarmingUpLeavesEveryPictureAndStateAsItWas) {
     DrawFullScreen(0x80FFFFFF);
     if (warmUp) {
       const D3D9StateBlock was = device.State();
-      EXPECT_EQ(Device().BuildPrograms(bytes, {}), D3D_OK);
+      EXPECT_EQ(WarmUpEverySetup(bytes), D3D_OK);
       ExpectSameState(was, device.State());
     }
     DrawScreenQuad(ScreenQuad(8, 8, 40, 24, 0xC0FF8000));
@@ -316,7 +316,7 @@ TEST_F(GlProgramList, WarmingUpLeavesEveryPictureAndStateAsItWas) {
     // A depth clear waits for the next draw that tests depth: not a warm one.
     EXPECT_EQ(Device().Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
     if (warmUp) {
-      EXPECT_EQ(Device().BuildPrograms(bytes, {}), D3D_OK);
+      EXPECT_EQ(WarmUpEverySetup(bytes), D3D_OK);
     }
     DrawScreenQuad(AtDepth(ScreenQuad(40, 32, 60, 60, 0xFF00FF00), 0.75f));
     return ReadBack();
@@ -332,7 +332,7 @@ TEST_F(GlProgramList, WarmingUpLeavesEveryPictureAndStateAsItWas) {
   ASSERT_EQ(Device().Present(), D3D_OK);
   ASSERT_EQ(Device().BeginScene(), D3D_OK);
   const D3D9StateBlock was = device.State();
-  EXPECT_EQ(Device().BuildPrograms(bytes, {}), D3D_OK);
+  EXPECT_EQ(WarmUpEverySetup(bytes), D3D_OK);
   ExpectSameState(was, device.State());
   EXPECT_EQ(ReadBack(), unwarmed);
   std::shared_ptr<IDirect3DSurface9> bound;

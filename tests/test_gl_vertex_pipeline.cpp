@@ -314,7 +314,7 @@ TEST_F(GlVertexPipeline, NearSpritesGrowToTheDevicesLargestPoint) {
     ASSERT_EQ(Device().EndScene(), D3D_OK);
     std::vector<D3DCOLOR> pixels;
     UINT width = 0, height = 0;
-    ASSERT_EQ(Device().ReadBackBuffer(pixels, &width, &height), D3D_OK);
+    ASSERT_EQ(Tools().ReadBackBuffer(pixels, &width, &height), D3D_OK);
     ASSERT_EQ(width, Side);
     UINT across = 0, down = 0;
     for (UINT i = 0; i < Side; ++i) {

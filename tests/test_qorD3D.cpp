@@ -242,12 +242,12 @@ TEST_F(RenderTargetTest, CapturesIntoTwoTargetsNest) {
 // A target tells the device its drawn area while it captures; a capture of
 // another target inside it has none, and every capture leaves the area as
 // it found it.
-TEST_F(RenderTargetTest, ADrawnAreaHoldsForItsOwnCaptureOnly) {
+TEST_F(RenderTargetTest, AShownAreaHoldsForItsOwnCaptureOnly) {
   TqorRenderTarget band(D3D.get(), 64, 64), inner(D3D.get(), 32, 32);
-  band.SetDrawnArea({0, 8, 64, 56});
+  band.SetShownArea({0, 8, 64, 56});
   IDirect3DDevice9& device = *D3D->Device;
   const auto area = [&device] {
-    const std::optional<RECT> r = device.GetDrawnArea();
+    const std::optional<RECT> r = ToolsOf(device).GetShownArea();
     return r ? std::vector<int32_t>{r->left, r->top, r->right, r->bottom} : std::vector<int32_t>{};
   };
   band.BeginCapture();

@@ -225,24 +225,24 @@ TEST(RecordingResources, ClearFillsTheBoundTargetOnly) {
 
 // A drawn area is kept for the draws into the bound target, lifted by
 // binding a target, and leaves clears whole.
-TEST(RecordingResources, ADrawnAreaLastsUntilATargetIsBoundAndLeavesClearsWhole) {
+TEST(RecordingResources, AShownAreaLastsUntilATargetIsBoundAndLeavesClearsWhole) {
   const auto device = MakeRecordingDevice(8, 4, false);
-  EXPECT_FALSE(device->GetDrawnArea());
-  EXPECT_EQ(device->SetDrawnArea(RECT{5, 1, 2, 3}), D3DERR_INVALIDCALL);
-  EXPECT_FALSE(device->GetDrawnArea());
-  ASSERT_EQ(device->SetDrawnArea(RECT{2, 1, 6, 3}), D3D_OK);
-  ASSERT_TRUE(device->GetDrawnArea());
-  EXPECT_EQ(device->GetDrawnArea()->right, 6);
+  EXPECT_FALSE(device->GetShownArea());
+  EXPECT_EQ(device->SetShownArea(RECT{5, 1, 2, 3}), D3DERR_INVALIDCALL);
+  EXPECT_FALSE(device->GetShownArea());
+  ASSERT_EQ(device->SetShownArea(RECT{2, 1, 6, 3}), D3D_OK);
+  ASSERT_TRUE(device->GetShownArea());
+  EXPECT_EQ(device->GetShownArea()->right, 6);
   EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0), D3D_OK);
   EXPECT_EQ(device->BackBuffer().Pixel(0, 0), 0xFF0000FFu);
 
   std::shared_ptr<IDirect3DSurface9> backBuffer;
   device->GetRenderTarget(0, backBuffer);
   ASSERT_EQ(device->SetRenderTarget(0, backBuffer), D3D_OK);
-  EXPECT_FALSE(device->GetDrawnArea());
-  ASSERT_EQ(device->SetDrawnArea(RECT{0, 0, 1, 1}), D3D_OK);
-  ASSERT_EQ(device->SetDrawnArea(std::nullopt), D3D_OK);
-  EXPECT_FALSE(device->GetDrawnArea());
+  EXPECT_FALSE(device->GetShownArea());
+  ASSERT_EQ(device->SetShownArea(RECT{0, 0, 1, 1}), D3D_OK);
+  ASSERT_EQ(device->SetShownArea(std::nullopt), D3D_OK);
+  EXPECT_FALSE(device->GetShownArea());
 }
 
 TEST(RecordingResources, DrawsKeepTheirVerticesStateAndTarget) {
@@ -285,7 +285,7 @@ TEST(RecordingResources, DiscardedDrawsKeepStateAndLeaveNoTrace) {
   const TestVertex strip[4] = {};
   ASSERT_EQ(device->BeginScene(), D3D_OK);
   device->ClearLog();
-  device->SetDiscardDraws(TRUE);
+  device->SetDrawMode(DrawMode::Unseen);
   EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
   EXPECT_EQ(device->Clear(0, nullptr, 0, 0, 1.0f, 0), D3DERR_INVALIDCALL);
   device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -298,12 +298,40 @@ TEST(RecordingResources, DiscardedDrawsKeepStateAndLeaveNoTrace) {
   EXPECT_EQ(device->CountCalls(CallKind::Clear) + device->CountCalls(CallKind::Present), 0u);
   EXPECT_EQ(device->BackBuffer().Pixel(3, 2), 0u);
 
-  device->SetDiscardDraws(FALSE);
+  device->SetDrawMode(DrawMode::Drawn);
   ASSERT_EQ(device->BeginScene(), D3D_OK);
   ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TestVertex)), D3D_OK);
   device->EndScene();
   ASSERT_EQ(device->Draws().size(), 1u);
   EXPECT_EQ(device->Draws()[0].State.RenderStates[D3DRS_CULLMODE], DWORD{D3DCULL_NONE});
+}
+
+// A frame played for its history makes the history draws alone, and shows
+// nothing; an unseen frame makes none, a drawn one all.
+TEST(RecordingResources, HistoryDrawsAreMadeOnlyWhereTheDrawModeAsksForThem) {
+  struct Case {
+    DrawMode Mode;
+    size_t Draws;  // of one plain draw and one history draw
+    UINT Presents;
+  };
+  for (const Case& c : {Case{DrawMode::Drawn, 2, 1}, Case{DrawMode::HistoryOnly, 1, 0}, Case{DrawMode::Unseen, 0, 0}}) {
+    const auto device = MakeRecordingDevice(8, 4);
+    const TestVertex strip[4] = {};
+    device->SetDrawMode(c.Mode);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TestVertex)), D3D_OK);
+    device->SetHistoryDraws(true);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(TestVertex)), D3D_OK);
+    device->SetHistoryDraws(false);
+    device->EndScene();
+    EXPECT_EQ(device->Present(), D3D_OK);
+    ASSERT_EQ(device->Draws().size(), c.Draws) << static_cast<int>(c.Mode);
+    if (c.Draws > 0) {
+      EXPECT_EQ(device->Draws().back().State.RenderStates[D3DRS_CULLMODE], DWORD{D3DCULL_NONE});
+    }
+    EXPECT_EQ(device->PresentCount(), c.Presents) << static_cast<int>(c.Mode);
+  }
 }
 
 // The swap chain discards: a present of a back buffer that no clear or
@@ -346,9 +374,9 @@ TEST(RecordingResources, APresentOfAnUntouchedBackBufferShowsTheLastPictureAgain
        0xFF0000FF},
       {"a clear discarded, as a fast-forward discards it",
        [&] {
-         d.SetDiscardDraws(TRUE);
+         d.SetDrawMode(DrawMode::Unseen);
          clearTo(0xFFFF0000);
-         d.SetDiscardDraws(FALSE);
+         d.SetDrawMode(DrawMode::Drawn);
        },
        true, 0xFF0000FF},
       {"a new picture", [&] { clearTo(0xFFFFFFFF); }, false, 0xFFFFFFFF},
@@ -372,9 +400,9 @@ TEST(RecordingResources, APresentOfAnUntouchedBackBufferShowsTheLastPictureAgain
     EXPECT_EQ(pixels[3 * 8 + 7], frame.shown);
   }
   // A frame whose present is discarded as well shows nothing and counts nothing.
-  device->SetDiscardDraws(TRUE);
+  device->SetDrawMode(DrawMode::Unseen);
   ASSERT_EQ(device->Present(), D3D_OK);
-  device->SetDiscardDraws(FALSE);
+  device->SetDrawMode(DrawMode::Drawn);
   EXPECT_EQ(device->RepeatedPresentCount(), repeats);
 }
 

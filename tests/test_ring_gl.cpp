@@ -59,7 +59,7 @@ class RingFeedbackGlTest : public ::testing::Test {
     Device->EndScene();
     std::vector<D3DCOLOR> pixels;
     UINT w = 0, h = 0;
-    EXPECT_EQ(Device->ReadBackBuffer(pixels, &w, &h), D3D_OK);
+    EXPECT_EQ(ToolsOf(*Device).ReadBackBuffer(pixels, &w, &h), D3D_OK);
     std::vector<int> red;
     for (D3DCOLOR c : pixels) red.push_back(static_cast<int>((c >> 16) & 0xFF));
     return red;

@@ -124,12 +124,12 @@ TEST_F(FrameBracketTest, DrawsIntoThePostTargetStopAtTheRowsItsShadersRead) {
     EndSceneFrame();
     Engine->D3D->Device->EndScene();
     ASSERT_GE(Device->Draws().size(), 2u);
-    const std::optional<RECT>& area = Device->Draws()[0].State.DrawnArea;
+    const std::optional<RECT>& area = Device->Draws()[0].State.ShownArea;
     ASSERT_TRUE(area);
     EXPECT_EQ(std::vector<int32_t>({area->left, area->top, area->right, area->bottom}),
               std::vector<int32_t>({0, c.Top, c.Width, c.Bottom}));
     // The pass that shows the band draws into the back buffer uncut.
-    EXPECT_FALSE(Device->Draws()[1].State.DrawnArea);
+    EXPECT_FALSE(Device->Draws()[1].State.ShownArea);
     ReleaseAll();
   }
 }

@@ -43,7 +43,7 @@ TEST_F(FrameDriverTest, FastForwardShowsOnlyItsWarmUpThenGoesOnOnTheGrid) {
   EXPECT_EQ(figures.HistoryFrames, 0u);
   EXPECT_EQ(Device->PresentCount(), 60u);
   EXPECT_EQ(driver.Policy(), TTimePolicy::Grid);
-  EXPECT_FALSE(Device->GetDiscardDraws());
+  EXPECT_EQ(Device->GetDrawMode(), DrawMode::Drawn);
   EXPECT_EQ(driver.NextFrameTime(), 3000u);
   ASSERT_TRUE(driver.Step());
   EXPECT_EQ(Engine->Time, 3000u);

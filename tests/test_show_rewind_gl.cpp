@@ -27,7 +27,7 @@ std::vector<D3DCOLOR> FrameAt(TFrameDriver& driver, uint32_t time) {
   EXPECT_TRUE(driver.Step());
   std::vector<D3DCOLOR> pixels;
   UINT width = 0, height = 0;
-  EXPECT_EQ(Engine->D3D->Device->ReadBackBuffer(pixels, &width, &height), D3D_OK);
+  EXPECT_EQ(Engine->D3D->Tools().ReadBackBuffer(pixels, &width, &height), D3D_OK);
   return pixels;
 }
 

@@ -30,7 +30,7 @@ class SpineGlTest : public ::testing::Test {
   std::vector<D3DCOLOR> BackBuffer() {
     std::vector<D3DCOLOR> pixels;
     UINT width = 0, height = 0;
-    EXPECT_EQ(Device->ReadBackBuffer(pixels, &width, &height), D3D_OK);
+    EXPECT_EQ(ToolsOf(*Device).ReadBackBuffer(pixels, &width, &height), D3D_OK);
     EXPECT_EQ(width, static_cast<UINT>(ScreenWidth));
     EXPECT_EQ(height, static_cast<UINT>(ScreenHeight));
     return pixels;

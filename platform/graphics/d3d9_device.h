@@ -5,14 +5,12 @@
 //
 // Resources are counted references (std::shared_ptr), the way COM references
 // are: a texture stays alive while the texture table or a sprite holds it.
-// Every call returns an HRESULT; failures leave out-arguments empty.
+// Every call returns an HRESULT; failures leave out-arguments empty. What
+// the show's own tooling needs beyond Direct3D 9 is in device_tools.h.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -72,18 +70,6 @@ struct PixelShaderCode {
   std::string Profile;
   UINT ConstantRegisters = 0;
   bool operator==(const PixelShaderCode&) const = default;
-};
-
-// How BuildPrograms draws a list's setups, in the order the show first
-// meets them. Alone it takes one after another; given NextSetup, a counter
-// in memory that another process of ours shares, it takes whichever setup
-// neither has taken yet, so that the two have the driver compile different
-// code into its disk cache. It stops once loading's share of time is spent
-// or, with EverySetup (a process that does nothing else), once no setup is
-// left.
-struct WarmUpPlan {
-  bool EverySetup = false;
-  std::atomic<uint32_t>* NextSetup = nullptr;
 };
 
 class IDirect3DDevice9 {
@@ -147,60 +133,6 @@ class IDirect3DDevice9 {
 
   // The cursor over the device's window (full screen hides it).
   virtual BOOL ShowCursor(BOOL show) = 0;
-
-  // Our addition for capture and pixel tests: the back buffer as it stands,
-  // or once presented the picture shown (the last one again after a Present
-  // that showed it again), A8R8G8B8 words, row 0 at the top, width x height
-  // of the back buffer.
-  virtual HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) = 0;
-
-  // Our additions for smooth frames. A backend that generates programs for
-  // the fixed-function stages builds every program a program list names
-  // (the bytes the GL backend's program list format holds) before the
-  // frames that need them, and draws them where nobody sees in the setups
-  // the list names, as far as `plan` says, so its driver compiles what it
-  // needs for them too; GetBuiltProgramCount counts the
-  // programs generated so far, so the show can prove that no frame waited
-  // for a compiler. D3DERR_INVALIDCALL when the bytes are not one whole
-  // list (damaged, cut short, or of another build); what of them is whole
-  // is built all the same. A backend that generates none accepts any list
-  // and counts 0.
-  virtual HRESULT BuildPrograms(std::span<const BYTE> list, const WarmUpPlan& plan) = 0;
-  virtual UINT GetBuiltProgramCount() = 0;
-
-  // Our addition for fast-forwarding the show: while on, Clear, the draws
-  // and Present check their arguments and return what they would, but no
-  // pixel is touched and nothing is shown. Every state, transform, light
-  // and resource is kept exactly as without the switch. Discarded clears
-  // and draws leave the back buffer as it was, so for Present they do not
-  // count as drawing into it.
-  virtual void SetDiscardDraws(BOOL discard) = 0;
-  virtual BOOL GetDiscardDraws() = 0;
-
-  // Our addition for measuring fill: while on, the device counts the
-  // fragments its draws write into any target, the back buffer and
-  // render-target textures alike. A fragment counts once it has passed
-  // every test (alpha, stencil, depth) and reached its target; clears,
-  // discarded draws and presenting write none. GetFragmentCount hands over
-  // what was counted since its last call. A frame's count arrives with the
-  // Present after its own, when the GPU has drawn that frame anyway, so
-  // counting never makes the CPU wait; turning counting off brings in
-  // every count still out, waiting for it. A backend that rasterises
-  // nothing, or whose GL cannot count, counts 0.
-  // GetShadedFragmentCount hands over, the same way, the fragments the
-  // rasteriser ran the fragment program for, written or not: the work, as
-  // the rasteriser does it (one that shades in blocks counts whole blocks).
-  virtual void SetCountFragments(BOOL count) = 0;
-  virtual UINT64 GetFragmentCount() = 0;
-  virtual UINT64 GetShadedFragmentCount() = 0;
-
-  // Our addition for fill: only `area` of the bound target (its pixels, row
-  // 0 at the top) is ever shown, so draws into it may leave every pixel
-  // outside it untouched. Clears still clear the whole target. Binding a
-  // target lifts the area, and so does nullopt. A rectangle whose right or
-  // bottom edge lies before its left or top edge is D3DERR_INVALIDCALL.
-  virtual HRESULT SetDrawnArea(const std::optional<RECT>& area) = 0;
-  virtual std::optional<RECT> GetDrawnArea() = 0;
 };
 
 // The adapter object devices are made from.

@@ -68,3 +68,8 @@ inline bool AllTexelsOpaque(D3DFORMAT format, std::span<const BYTE> texels) {
     if ((TexelWord(texels.data() + i, bytes) & mask) != mask) return false;
   return true;
 }
+
+// Whether a depth-buffer format holds stencil bits.
+constexpr bool HasStencilBits(D3DFORMAT depth) {
+  return depth == D3DFMT_D24S8 || depth == D3DFMT_D24FS8 || depth == D3DFMT_D24X4S4 || depth == D3DFMT_D15S1;
+}

@@ -120,7 +120,7 @@ void D3D9StateBlock::SetDefaults(bool autoDepthStencil) {
   FVF = 0;
   PixelShader.reset();
   PixelShaderConstants.assign(MaxPixelShaderConstants, {0, 0, 0, 0});
-  DrawnArea.reset();
+  ShownArea.reset();
 }
 
 float D3D9StateBlock::RenderStateFloat(D3DRENDERSTATETYPE state) const { return BitsFloat(RenderStates[state]); }
@@ -269,9 +269,9 @@ HRESULT D3D9DeviceBase::GetPixelShader(std::shared_ptr<IDirect3DPixelShader9>& s
   return D3D_OK;
 }
 
-HRESULT D3D9DeviceBase::SetDrawnArea(const std::optional<RECT>& area) {
+HRESULT D3D9DeviceBase::SetShownArea(const std::optional<RECT>& area) {
   if (area && (area->right < area->left || area->bottom < area->top)) return D3DERR_INVALIDCALL;
-  State_.DrawnArea = area;
+  State_.ShownArea = area;
   return D3D_OK;
 }
 
@@ -284,33 +284,4 @@ HRESULT D3D9DeviceBase::SetPixelShaderConstantF(UINT startRegister, const float*
   return D3D_OK;
 }
 
-HRESULT D3D9DeviceBase::NoteTouch(HRESULT performed) {
-  if (SUCCEEDED(performed) && BackBufferBound()) BackBufferTouched_ = true;
-  return performed;
-}
-
-HRESULT D3D9DeviceBase::Present() {
-  const HRESULT checked = CheckPresent();
-  if (DiscardDraws_) return checked;
-  const bool lastPictureAgain = !BackBufferTouched_;
-  BackBufferTouched_ = false;
-  return PerformPresent(checked, lastPictureAgain);
-}
-
-HRESULT D3D9DeviceBase::Clear(DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
-  const HRESULT checked = CheckClear(count, rects, flags);
-  if (!DiscardDraws_) return NoteTouch(PerformClear(checked, count, rects, flags, color, z, stencil));
-  if (SUCCEEDED(checked)) KeepDiscardedClear(count, flags, z, stencil);
-  return checked;
-}
-
-HRESULT D3D9DeviceBase::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
-  const HRESULT checked = CheckDrawPrimitive(type, startVertex, primitiveCount);
-  return DiscardDraws_ ? checked : NoteTouch(PerformDrawPrimitive(checked, type, startVertex, primitiveCount));
-}
-
-HRESULT D3D9DeviceBase::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
-                                        UINT stride) {
-  const HRESULT checked = CheckDrawPrimitiveUP(type, primitiveCount, vertices, stride);
-  return DiscardDraws_ ? checked : NoteTouch(PerformDrawPrimitiveUP(checked, type, primitiveCount, vertices, stride));
-}
+IDeviceTools& ToolsOf(IDirect3DDevice9& device) { return dynamic_cast<D3D9DeviceBase&>(device); }

@@ -194,14 +194,31 @@ void FreeShaders() {
   FreePostShader(SinusShader);
 }
 
-void BuildShowPrograms(const std::string& ListFile, const WarmUpPlan& Plan) {
+void BuildShowPrograms(const std::string& ListFile, const TWarmUpPlan& Plan) {
   std::ifstream file(ListFile, std::ios::binary);
   if (!file) return;
   const std::vector<BYTE> list{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (FAILED(Device()->BuildPrograms(list, Plan)))
+  std::unique_ptr<IProgramWarmUp> warmUp;
+  if (FAILED(D3D().Tools().BuildPrograms(list, warmUp)))
     ReportLoadProblem(ListFile, {},
                       "not a whole program list of this build (damaged, cut short or from another build); "
                       "the programs it lacks are built when a frame first needs them");
+  const uint32_t count = warmUp->SetupCount();
+  const auto timeLeft = [&] { return Plan.EverySetup || warmUp->LoadingTimeLeft(); };
+  uint32_t alone = 0;
+  const auto take = [&] { return Plan.TakeSetup ? Plan.TakeSetup() : alone++; };
+  std::vector<bool> drawnHere(count);
+  while (timeLeft()) {
+    const uint32_t taken = take();
+    if (taken >= count) break;
+    warmUp->DrawSetup(taken);
+    drawnHere[taken] = true;
+  }
+  // The code a helper compiled reaches this process's driver from the disk
+  // cache on the first draw of its setup, a millisecond or more each, which
+  // time left over spends here rather than in the first frames.
+  for (uint32_t i = 0; i < count && !Plan.EverySetup && timeLeft(); ++i)
+    if (!drawnHere[i]) warmUp->DrawSetup(i);
 }
 
 void ApplyBlur(float Level) { ApplyPostShader(BlurShader, Level); }
@@ -216,7 +233,7 @@ void CreatePostTarget() {
   // it meets the bottom bar without a gap.
   PostTarget->SetTextureRect(0, 0.125f, 1, 0.875f);
   PostTarget->SetScreenRect(0, bar, width, height - 2 * bar + 1);
-  PostTarget->SetDrawnArea(
+  PostTarget->SetShownArea(
       {0, std::max(bar - PostReachRows, 0), width, std::min(height - bar + 1 + PostReachRows, height)});
 }
 
@@ -276,12 +293,6 @@ void SetOverlayAlpha(const std::unique_ptr<TqorSprite>& Sprite, uint8_t Alpha) {
   if (Sprite) Sprite->SetAlpha(Alpha);
 }
 
-bool KeepHistoryDraws = false;
+THistoryDraws::THistoryDraws() { D3D().Tools().SetHistoryDraws(true); }
 
-THistoryDraws::THistoryDraws() : DiscardAfterwards(KeepHistoryDraws && Device()->GetDiscardDraws()) {
-  if (DiscardAfterwards) Device()->SetDiscardDraws(FALSE);
-}
-
-THistoryDraws::~THistoryDraws() {
-  if (DiscardAfterwards) Device()->SetDiscardDraws(TRUE);
-}
+THistoryDraws::~THistoryDraws() { D3D().Tools().SetHistoryDraws(false); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,12 +79,25 @@ void ApplyBlur(float Level);
 void ApplySmoke(float Level);
 void ApplySinus(float Level);
 
+// How loading draws a program list's setups where nobody sees, so the
+// driver compiles what the show's first draw of each would otherwise
+// compile. Alone it takes one after another in the order the show meets
+// them; given TakeSetup (the next setup that neither this process nor a
+// helper of its own has taken yet, from a counter the two share) it takes
+// whichever that hands it, so the two compile different code into the
+// driver's disk cache. It stops once loading's share of time is spent or,
+// with EverySetup (a process that does nothing else), once no setup is
+// left.
+struct TWarmUpPlan {
+  bool EverySetup = false;
+  std::function<uint32_t()> TakeSetup;
+};
+
 // Builds every program a program list (made by the build from the show
-// itself) names, so no frame of the show waits for a compiler. A missing
-// list leaves the programs to be built when first drawn, and so does a
-// damaged one, which is reported. The device draws the list's setups as
-// `Plan` says.
-void BuildShowPrograms(const std::string& ListFile, const WarmUpPlan& Plan);
+// itself) names, so no frame of the show waits for a compiler, and draws
+// its setups as `Plan` says. A missing list leaves the programs to be
+// built when first drawn, and so does a damaged one, which is reported.
+void BuildShowPrograms(const std::string& ListFile, const TWarmUpPlan& Plan);
 
 // The rows past a pixel the blur reads at `Level`: its taps lie level + 0.5
 // rows away, and bilinear filtering reaches one row further.
@@ -110,18 +124,14 @@ void DrawOverlays();
 // SetAlpha on an overlay that may not exist (loading never reached it).
 void SetOverlayAlpha(const std::unique_ptr<TqorSprite>& Sprite, uint8_t Alpha);
 
-// A fast-forward plays frames unseen with the device discarding the draws.
-// A picture carried from frame to frame (the ring's feedback) needs its own
-// draws made all the same when the fast-forward leads into its scene: while
-// KeepHistoryDraws is set, the draws inside a THistoryDraws scope are made.
-extern bool KeepHistoryDraws;
+// A fast-forward plays frames unseen. A picture carried from frame to frame
+// (the ring's feedback) needs its own draws made all the same when the
+// fast-forward leads into its scene: the draws inside a THistoryDraws scope
+// are history, which a frame played for its history alone makes.
 class THistoryDraws {
  public:
   THistoryDraws();
   ~THistoryDraws();
   THistoryDraws(const THistoryDraws&) = delete;
   THistoryDraws& operator=(const THistoryDraws&) = delete;
-
- private:
-  bool DiscardAfterwards;
 };

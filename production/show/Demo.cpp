@@ -31,15 +31,13 @@ constexpr float FieldOfView = D3DX_PI / 4;
 // Gives the sound output time to fill its buffer before the clock starts.
 constexpr uint32_t MusicSettleMs = 1000;
 
-WarmUpPlan LoadingWarmUp;
-
 void CloseArchive() {
   if (Resource) Resource->Close();
   TqorResource::FreeItem(ResourceItem);
   Resource.reset();
 }
 
-void LoadFromArchive() {
+void LoadFromArchive(const TWarmUpPlan& WarmUp) {
   Resource = std::make_unique<TqorResource>();
   TScopeExit archive(CloseArchive);
   // A wrong signature is no reason to stop: every lookup then finds
@@ -54,7 +52,7 @@ void LoadFromArchive() {
   CreateRingScene();
   CreateTowerScene();
   LoadShaders();
-  BuildShowPrograms(ShowFilePath(ProgramListFile), LoadingWarmUp);
+  BuildShowPrograms(ShowFilePath(ProgramListFile), WarmUp);
 }
 
 void SetShowProjection() {
@@ -62,8 +60,8 @@ void SetShowProjection() {
   d3d.SetProjection(static_cast<float>(d3d.Width) / static_cast<float>(d3d.Height), NearPlane, FarPlane, FieldOfView);
 }
 
-void LoadShowContent() {
-  LoadFromArchive();
+void LoadShowContent(const TWarmUpPlan& WarmUp) {
+  LoadFromArchive(WarmUp);
   SetShowProjection();
 }
 
@@ -165,9 +163,7 @@ void CreateShowEngineIn(HWND Window, int32_t Width, int32_t Height) {
   CreateEngine(Window, Width, Height, 0, false, false);
 }
 
-void PlanLoadingWarmUp(const WarmUpPlan& Plan) { LoadingWarmUp = Plan; }
-
-void WarmUpShowSetups(const WarmUpPlan& Plan) {
+void WarmUpShowSetups(const TWarmUpPlan& Plan) {
   Resource = std::make_unique<TqorResource>();
   TScopeExit archive(CloseArchive);
   Resource->Open(RequireShowFile(ArchiveFile));
@@ -186,16 +182,16 @@ void HideCursorIfFullScreen() {
   if (Engine->FullScreen) Engine->ShowCursor(false);
 }
 
-void LoadAll(TMusicMode Music) {
-  LoadShow(Music);
+void LoadAll(TMusicMode Music, const TWarmUpPlan& WarmUp) {
+  LoadShow(Music, WarmUp);
   StartMusicAndClock(0);
 }
 
-void LoadShow(TMusicMode Music) {
+void LoadShow(TMusicMode Music, const TWarmUpPlan& WarmUp) {
   SetCursor(LoadCursor(IDC_WAIT));
   {
     TScopeExit cursor([] { SetCursor(LoadCursor(IDC_ARROW)); });
-    LoadShowContent();
+    LoadShowContent(WarmUp);
     if (Music == TMusicMode::Play) LoadMusic();
   }
   HideCursorIfFullScreen();
@@ -209,14 +205,14 @@ void StartMusicAndClock(uint32_t At) {
   Engine->ResyncClock();
 }
 
-void RewindShow() {
+void RewindShow(const TWarmUpPlan& WarmUp) {
   ReleaseShowContent();
   ResetSharedState();
   if (!Engine->StartOver(ShowTimeline[0].Update, ShowTimeline[0].Render))
     throw std::runtime_error("the graphics device cannot be reset to play the show again from its start");
   SetRandomSeed(0);
   ParticleClock = 0;
-  LoadShowContent();
+  LoadShowContent(WarmUp);
 }
 
 void ReleaseAll() {

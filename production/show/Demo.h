@@ -11,6 +11,7 @@
 
 #include "d3d9_device.h"
 #include "qorBassPlayer.h"
+#include "sGlobals.h"
 
 extern std::unique_ptr<TqorBassPlayer> MusicPlayer;
 extern uint32_t MusicChannel;
@@ -33,15 +34,11 @@ void CreateShowEngine(int32_t Width, int32_t Height, int32_t Refresh, bool FullS
 // The same engine in a window of the caller's, windowed and without
 // vertical sync; a window never shown keeps it out of sight.
 void CreateShowEngineIn(HWND Window, int32_t Width, int32_t Height);
-// How loading warms the driver up for the program list's setups from now
-// on (see WarmUpPlan); the default plan: alone, within loading's share of
-// time.
-void PlanLoadingWarmUp(const WarmUpPlan& Plan);
 // For a process that only warms the driver's disk cache up for the show:
 // the archive's pixel shaders, then every program of the program list
 // built and drawn in its setups as `Plan` says. Needs the engine; throws
 // as LoadAll does for a missing archive.
-void WarmUpShowSetups(const WarmUpPlan& Plan);
+void WarmUpShowSetups(const TWarmUpPlan& Plan);
 // One black frame, so the window is black rather than whatever the screen
 // held until the first frame of the show.
 void PresentBlackFrame();
@@ -55,11 +52,12 @@ enum class TMusicMode {
 // the clock starts from its end. A missing archive (and in Play mode a
 // missing music file) throws std::runtime_error, an unreadable one
 // EqorFileOpenError.
-void LoadAll(TMusicMode Music);
-// LoadAll in its two halves: everything loaded, the music not started yet;
+void LoadAll(TMusicMode Music, const TWarmUpPlan& WarmUp = {});
+// LoadAll in its two halves: everything loaded, the program list's setups
+// drawn as `WarmUp` says (alone, by default), the music not started yet;
 // then the music started at demo time At (when there is music) and the
 // clock resynchronised, so the next frame counts from now.
-void LoadShow(TMusicMode Music);
+void LoadShow(TMusicMode Music, const TWarmUpPlan& WarmUp = {});
 void StartMusicAndClock(uint32_t At);
 // The loaded show back at demo time 0 as a fresh start leaves it, in the
 // same window and device, the music left alone: what loading made is freed
@@ -68,8 +66,8 @@ void StartMusicAndClock(uint32_t At);
 // scene state, the particle clock, the engine's time and scene pair and the
 // device's states are those the program starts with. Throws
 // std::runtime_error when the device cannot be reset or the archive has
-// gone.
-void RewindShow();
+// gone. The program list's setups are drawn as `WarmUp` says.
+void RewindShow(const TWarmUpPlan& WarmUp = {});
 // The scene units, textures, shaders, the engine and the music player.
 // Accepts what was never created.
 void ReleaseAll();

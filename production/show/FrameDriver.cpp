@@ -10,22 +10,16 @@
 #include "sGlobals.h"
 
 namespace {
-// One fast-forward frame's discarding; draws come back however it ends.
-class TDiscardScope {
+// One fast-forward frame's draw mode; frames are drawn again however it ends.
+class TDrawModeScope {
  public:
-  TDiscardScope(IDirect3DDevice9& device, bool discard, bool history) : Device(device) {
-    Device.SetDiscardDraws(discard ? TRUE : FALSE);
-    KeepHistoryDraws = history;
-  }
-  ~TDiscardScope() {
-    Device.SetDiscardDraws(FALSE);
-    KeepHistoryDraws = false;
-  }
-  TDiscardScope(const TDiscardScope&) = delete;
-  TDiscardScope& operator=(const TDiscardScope&) = delete;
+  TDrawModeScope(IDeviceTools& tools, DrawMode mode) : Tools(tools) { Tools.SetDrawMode(mode); }
+  ~TDrawModeScope() { Tools.SetDrawMode(DrawMode::Drawn); }
+  TDrawModeScope(const TDrawModeScope&) = delete;
+  TDrawModeScope& operator=(const TDrawModeScope&) = delete;
 
  private:
-  IDirect3DDevice9& Device;
+  IDeviceTools& Tools;
 };
 }  // namespace
 
@@ -51,7 +45,7 @@ std::string DescribeFastForward(const TFastForwardFigures& Figures) {
   return line;
 }
 
-TFrameDriver::TFrameDriver(uint32_t Fps_) : Fps(Fps_) { Engine->TimeFromCaller = true; }
+TFrameDriver::TFrameDriver(uint32_t Fps_) : Fps(Fps_) {}
 
 void TFrameDriver::FollowWallClock() {
   Engine->TimeFromCaller = false;
@@ -118,7 +112,8 @@ void TFrameDriver::RenderFastForwardFrame() {
   const bool drawn = time >= FirstDrawn, history = !drawn && time >= FirstHistory;
   const WallClock::time_point start = WallClock::now();
   {
-    TDiscardScope discard(*Engine->D3D->Device, !drawn, history);
+    TDrawModeScope mode(Engine->D3D->Tools(),
+                        drawn ? DrawMode::Drawn : history ? DrawMode::HistoryOnly : DrawMode::Unseen);
     Engine->RenderFrameAt(time);
   }
   ++NextIndex;

@@ -58,7 +58,8 @@ class TFrameDriver {
  public:
   // Drives the global Engine on a grid of Fps frames a second, starting
   // with grid frame 0 (the show as loading or a rewind leaves it), Held
-  // until a policy is chosen.
+  // until a policy is chosen. Only choosing a policy touches the engine's
+  // clock: until then it keeps the one it has.
   explicit TFrameDriver(uint32_t Fps);
 
   // The engine's clock from now on; the next frame counts from this moment.

@@ -26,4 +26,6 @@ THeadlessShow::THeadlessShow(int32_t Width, int32_t Height) {
 
 THeadlessShow::~THeadlessShow() { ReleaseAll(); }
 
-void THeadlessShow::Load() { LoadAll(TMusicMode::Silent); }
+void THeadlessShow::Load(const TWarmUpPlan& WarmUp) {
+  LoadAll(TMusicMode::Silent, WarmUp);
+}

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "sGlobals.h"
+
 class THeadlessShow {
  public:
   // The engine, its window and device. Throws std::runtime_error when they
@@ -15,6 +17,7 @@ class THeadlessShow {
   THeadlessShow& operator=(const THeadlessShow&) = delete;
 
   // Everything the show needs, in its order. Throws EqorFileOpenError when
-  // the archive is missing.
-  void Load();
+  // the archive is missing. Loading draws the program list's setups as
+  // `WarmUp` says.
+  void Load(const TWarmUpPlan& WarmUp = {});
 };

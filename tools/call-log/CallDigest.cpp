@@ -94,7 +94,7 @@ void TCallDigest::AddState(const D3D9StateBlock& State) {
   AddShader(State.PixelShader);
   // Only a draw with an area gets more bytes: the call that set it is in
   // the frame's calls too.
-  if (const auto& area = State.DrawnArea)
+  if (const auto& area = State.ShownArea)
     for (const int32_t edge : {area->left, area->top, area->right, area->bottom}) Add(edge);
   Add(static_cast<uint64_t>(State.PixelShaderConstants.size()));
   for (const auto& constant : State.PixelShaderConstants)

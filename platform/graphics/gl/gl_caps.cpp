@@ -1,26 +1,7 @@
-// gl_caps.cpp: what the GL backend reports through GetDeviceCaps, the same
-// on every platform but for the limits of the GL it runs on.
-#include "d3d9_state.h"
+// gl_caps.cpp: the device's capabilities from the limits of the GL it runs on.
+#include "d3d9_caps.h"
 #include "gl_context.h"
 
 D3DCAPS9 BackendCaps(const GlLimits& limits) {
-  constexpr DWORD AllComparisons = D3DPCMPCAPS_NEVER | D3DPCMPCAPS_LESS | D3DPCMPCAPS_EQUAL | D3DPCMPCAPS_LESSEQUAL |
-                                   D3DPCMPCAPS_GREATER | D3DPCMPCAPS_NOTEQUAL | D3DPCMPCAPS_GREATEREQUAL |
-                                   D3DPCMPCAPS_ALWAYS;
-  D3DCAPS9 caps{};
-  caps.DeviceType = D3DDEVTYPE_HAL;
-  caps.AdapterOrdinal = D3DADAPTER_DEFAULT;
-  caps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
-  caps.ZCmpCaps = AllComparisons;
-  caps.AlphaCmpCaps = AllComparisons;
-  caps.VertexProcessingCaps = D3DVTXPCAPS_DIRECTIONALLIGHTS | D3DVTXPCAPS_POSITIONALLIGHTS | D3DVTXPCAPS_TEXGEN |
-                              D3DVTXPCAPS_LOCALVIEWER | D3DVTXPCAPS_MATERIALSOURCE7;
-  caps.MaxActiveLights = MaxGlLights;
-  caps.MaxTextureWidth = caps.MaxTextureHeight = static_cast<DWORD>(limits.MaxTextureSize);
-  caps.MaxPointSize = DeviceMaxPointSize;
-  caps.MaxPrimitiveCount = 0x00FFFFFF;
-  caps.MaxStreams = 1;
-  caps.VertexShaderVersion = D3DVS_VERSION(2, 0);
-  caps.PixelShaderVersion = D3DPS_VERSION(2, 0);
-  return caps;
+  return DeviceCaps({static_cast<DWORD>(limits.MaxTextureSize), MaxGlLights});
 }

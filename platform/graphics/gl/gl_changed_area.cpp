@@ -226,7 +226,7 @@ std::optional<RECT> ReachOfVisibleTexels(const DrawWithVertices& draw) {
 
 std::optional<RECT> ChangedRect(const DrawWithVertices& draw) {
   const std::optional<RECT> reach = ReachOfVisibleTexels(draw);
-  const std::optional<RECT>& area = draw.State.DrawnArea;
+  const std::optional<RECT>& area = draw.State.ShownArea;
   if (!reach || !area) return reach ? reach : area;
   // Nothing left is an empty rectangle, which draws nothing.
   const int32_t left = std::max(reach->left, area->left), top = std::max(reach->top, area->top);

@@ -1,12 +1,14 @@
 // gl_device.cpp: the GL device's creation, frame calls, render targets and
-// resource creation. The draw path is in gl_draw.cpp, building the listed
-// programs in gl_warm_up.cpp.
+// resource creation, its tools. The draw path is in gl_draw.cpp, drawing the
+// listed programs' setups in gl_warm_up.cpp.
 #include "gl_device.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "gl_formats.h"
+#include "gl_program_list.h"
+#include "gl_warm_up.h"
 
 HRESULT CreateGlDevice(std::shared_ptr<GlContext> context, D3DPRESENT_PARAMETERS* params,
                        std::shared_ptr<IDirect3DDevice9>& device) {
@@ -20,7 +22,8 @@ HRESULT CreateGlDevice(std::shared_ptr<GlContext> context, D3DPRESENT_PARAMETERS
 }
 
 GlDevice::GlDevice(std::shared_ptr<GlContext> context)
-    : context_(std::move(context)), targets_(context_), fragments_(context_), programs_(context_) {
+    : D3D9DeviceBase(BackendCaps(context->Limits())),
+      context_(std::move(context)), targets_(context_), fragments_(context_), programs_(context_) {
   glGenVertexArrays(1, &vertexArray_);
   Cache().BindVertexArray(vertexArray_);
 #ifndef FERROLITH_GL_ES  // ES: flat shading takes the last vertex; sprite sizes and origins are the program's
@@ -64,7 +67,6 @@ HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
   const HRESULT allocated = targets_.Allocate(*params, depth);
   if (FAILED(allocated)) return allocated;
 
-  params_ = *params;
   D3DSURFACE_DESC desc{};
   desc.Format = params->BackBufferFormat;
   desc.Type = D3DRTYPE_SURFACE;
@@ -72,11 +74,7 @@ HRESULT GlDevice::ApplyPresentParameters(D3DPRESENT_PARAMETERS* params) {
   desc.Pool = D3DPOOL_DEFAULT;
   desc.Width = params->BackBufferWidth;
   desc.Height = params->BackBufferHeight;
-  backBufferSurface_ = std::make_shared<GlSurface>(nullptr, desc);
-  target_ = backBufferSurface_;
-
-  State_.SetDefaults(params->EnableAutoDepthStencil != FALSE);
-  inScene_ = false;
+  StartFresh(*params, std::make_shared<GlSurface>(nullptr, desc));
   targetWidth_ = targetHeight_ = 0;
   // A device that starts over trusts nothing GL was left with.
   Cache().Forget();
@@ -95,18 +93,6 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   return ApplyPresentParameters(params);
 }
 
-HRESULT GlDevice::BeginScene() {
-  if (inScene_) return D3DERR_INVALIDCALL;
-  inScene_ = true;
-  return D3D_OK;
-}
-
-HRESULT GlDevice::EndScene() {
-  if (!inScene_) return D3DERR_INVALIDCALL;
-  inScene_ = false;
-  return D3D_OK;
-}
-
 HRESULT GlDevice::PerformPresent(HRESULT, bool lastPictureAgain) {
   fragments_.EndFrame();  // presenting writes no fragment
   if (lastPictureAgain)
@@ -118,20 +104,14 @@ HRESULT GlDevice::PerformPresent(HRESULT, bool lastPictureAgain) {
 }
 
 void GlDevice::BindTarget() {
-  targets_.Bind(target_);
-  const D3DSURFACE_DESC& desc = target_->Desc();
+  const std::shared_ptr<GlSurface> target = Target();
+  targets_.Bind(target);
+  const D3DSURFACE_DESC& desc = target->Desc();
   if (desc.Width == targetWidth_ && desc.Height == targetHeight_) return;
   targetWidth_ = desc.Width;
   targetHeight_ = desc.Height;
   glViewport(0, 0, static_cast<GLsizei>(targetWidth_), static_cast<GLsizei>(targetHeight_));
   Stamp(UniformGroup::Target);
-}
-
-HRESULT GlDevice::CheckClear(DWORD count, const RECT* rects, DWORD flags) {
-  const DWORD known = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
-  if (flags == 0 || (flags & ~known) || (count && !rects)) return D3DERR_INVALIDCALL;
-  const bool depth = (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0;
-  return depth && !targets_.HasDepthFor(target_->Desc()) ? D3DERR_INVALIDCALL : D3D_OK;
 }
 
 HRESULT GlDevice::PerformClear(HRESULT checked, DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
@@ -142,15 +122,9 @@ HRESULT GlDevice::PerformClear(HRESULT checked, DWORD count, const RECT* rects, 
   return D3D_OK;
 }
 
-void GlDevice::KeepDiscardedClear(DWORD count, DWORD flags, float z, DWORD stencil) {
+void GlDevice::KeepUnseenClear(DWORD count, DWORD flags, float z, DWORD stencil) {
   // A whole depth clear costs nothing until a draw needs depth.
   if (count == 0) targets_.DeferDepthClear(flags, z, stencil);
-}
-
-HRESULT GlDevice::GetDeviceCaps(D3DCAPS9* caps) {
-  if (!caps) return D3DERR_INVALIDCALL;
-  *caps = BackendCaps(context_->Limits());
-  return D3D_OK;
 }
 
 HRESULT GlDevice::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
@@ -215,31 +189,9 @@ HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usag
   return result;
 }
 
-HRESULT GlDevice::GetRenderTarget(DWORD index, std::shared_ptr<IDirect3DSurface9>& surface) {
-  surface.reset();
-  if (index != 0) return D3DERR_NOTFOUND;
-  surface = target_;
-  return D3D_OK;
-}
-
-HRESULT GlDevice::SetRenderTarget(DWORD index, const std::shared_ptr<IDirect3DSurface9>& surface) {
-  auto glSurface = std::dynamic_pointer_cast<GlSurface>(surface);
-  if (index != 0 || !glSurface) return D3DERR_INVALIDCALL;
-  // The back buffer of an earlier Reset, or a texture that is no target.
-  const bool isBackBuffer = !glSurface->Texture();
-  if (isBackBuffer ? glSurface != backBufferSurface_ : !glSurface->Texture()->IsRenderTarget())
-    return D3DERR_INVALIDCALL;
-  target_ = std::move(glSurface);
-  State_.DrawnArea.reset();
-  return D3D_OK;
-}
-
-HRESULT GlDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
-                                std::shared_ptr<IDirect3DSurface9>& surface) {
-  surface.reset();
-  if (swapChain != 0 || index != 0 || type != D3DBACKBUFFER_TYPE_MONO) return D3DERR_INVALIDCALL;
-  surface = backBufferSurface_;
-  return D3D_OK;
+bool GlDevice::IsRenderTargetLevel(const IDirect3DSurface9& surface) const {
+  const auto* level = dynamic_cast<const GlSurface*>(&surface);
+  return level && level->Texture() && level->Texture()->IsRenderTarget();
 }
 
 HRESULT GlDevice::CreatePixelShader(const PixelShaderCode& code, std::shared_ptr<IDirect3DPixelShader9>& shader) {
@@ -262,7 +214,34 @@ BOOL GlDevice::ShowCursor(BOOL show) {
 
 HRESULT GlDevice::ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) {
   targets_.ReadBack(pixels);
-  if (width) *width = params_.BackBufferWidth;
-  if (height) *height = params_.BackBufferHeight;
+  if (width) *width = PresentParameters().BackBufferWidth;
+  if (height) *height = PresentParameters().BackBufferHeight;
   return D3D_OK;
+}
+
+DeviceStatistics GlDevice::TakeStatistics() {
+  const UINT64 written = fragments_.TakeWritten();
+  return {written, fragments_.TakeShaded(), programs_.BuiltCount()};
+}
+
+HRESULT GlDevice::BuildPrograms(std::span<const BYTE> bytes, std::unique_ptr<IProgramWarmUp>& warmUp) {
+  bool whole = false;
+  ProgramList list = ReadProgramList(bytes, &whole);
+  std::vector<WarmUpProgram> built;
+  for (const ProgramListEntry& entry : list.Programs) {
+    WarmUpProgram& program = built.emplace_back();
+    std::shared_ptr<GlPixelShader> shader;
+    if (!entry.PixelShaderEntry.empty()) {
+      // The newest shader of that name: a show makes each one once.
+      for (auto it = pixelShaders_.rbegin(); it != pixelShaders_.rend() && !shader; ++it)
+        if (auto live = it->lock(); live && live->Code().EntryPoint == entry.PixelShaderEntry) shader = live;
+      if (!shader) continue;
+    }
+    program.Key = entry.Key;
+    program.Key.PixelShaderId = shader ? shader->Id() : 0;
+    program.Key = ForThisDriver(program.Key);
+    program.Name = programs_.Find(program.Key, shader.get()).Name;
+  }
+  warmUp = std::make_unique<GlProgramWarmUp>(*this, std::move(built), std::move(list.Setups));
+  return whole ? D3D_OK : D3DERR_INVALIDCALL;
 }

@@ -42,9 +42,6 @@ class GlDevice final : public D3D9DeviceBase {
   // Frame. A GL context is never lost: TestCooperativeLevel is always D3D_OK.
   HRESULT TestCooperativeLevel() override { return D3D_OK; }
   HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
-  HRESULT BeginScene() override;
-  HRESULT EndScene() override;
-  HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
 
   // State changes that stamp uniform groups.
   HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
@@ -59,50 +56,42 @@ class GlDevice final : public D3D9DeviceBase {
                              std::shared_ptr<IDirect3DVertexBuffer9>& buffer) override;
   HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                         std::shared_ptr<IDirect3DTexture9>& texture) override;
-  HRESULT GetRenderTarget(DWORD index, std::shared_ptr<IDirect3DSurface9>& surface) override;
-  HRESULT SetRenderTarget(DWORD index, const std::shared_ptr<IDirect3DSurface9>& surface) override;
-  HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
-                        std::shared_ptr<IDirect3DSurface9>& surface) override;
   HRESULT CreatePixelShader(const PixelShaderCode& code, std::shared_ptr<IDirect3DPixelShader9>& shader) override;
 
-  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
-
   BOOL ShowCursor(BOOL show) override;
+
+  // The tools.
   HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) override;
+  void SetCountFragments(bool count) override { fragments_.SetOn(count); }
+  DeviceStatistics TakeStatistics() override;
   // Programs whose pixel shader no longer exists are skipped, and so are
-  // setups this driver cannot draw (gl_warm_up.cpp).
-  HRESULT BuildPrograms(std::span<const BYTE> list, const WarmUpPlan& plan) override;
-  UINT GetBuiltProgramCount() override { return programs_.BuiltCount(); }
-  void SetCountFragments(BOOL count) override { fragments_.SetOn(count != FALSE); }
-  UINT64 GetFragmentCount() override { return fragments_.TakeWritten(); }
-  UINT64 GetShadedFragmentCount() override { return fragments_.TakeShaded(); }
+  // setups this driver cannot draw (gl_warm_up.h).
+  HRESULT BuildPrograms(std::span<const BYTE> list, std::unique_ptr<IProgramWarmUp>& warmUp) override;
 
   // Sets up the back buffer and presentation for `params` (also Reset's work).
   HRESULT ApplyPresentParameters(D3DPRESENT_PARAMETERS* params);
 
  private:
-  HRESULT CheckPresent() override { return D3D_OK; }
+  friend class GlProgramWarmUp;
+
+  bool IsRenderTargetLevel(const IDirect3DSurface9& surface) const override;
   HRESULT PerformPresent(HRESULT checked, bool lastPictureAgain) override;
-  bool BackBufferBound() const override { return target_ == backBufferSurface_; }
-  HRESULT CheckClear(DWORD count, const RECT* rects, DWORD flags) override;
   HRESULT PerformClear(HRESULT checked, DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
                        DWORD stencil) override;
-  void KeepDiscardedClear(DWORD count, DWORD flags, float z, DWORD stencil) override;
-  HRESULT CheckDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+  void KeepUnseenClear(DWORD count, DWORD flags, float z, DWORD stencil) override;
   HRESULT PerformDrawPrimitive(HRESULT checked, D3DPRIMITIVETYPE type, UINT startVertex,
                                UINT primitiveCount) override;
-  HRESULT CheckDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
   HRESULT PerformDrawPrimitiveUP(HRESULT checked, D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
                                  UINT stride) override;
 
   GlStateCache& Cache() { return context_->Cache(); }
   void Stamp(UniformGroup group) { versions_[static_cast<size_t>(group)] = ++versionClock_; }
   void StampAll();
+  // The bound target, which the rules made sure is one of ours.
+  std::shared_ptr<GlSurface> Target() const { return std::static_pointer_cast<GlSurface>(RenderTarget()); }
   // Binds the current target for drawing and clearing, with a viewport of its size.
   void BindTarget();
   void BindTexture();
-  // Bytes per vertex of stream 0: as set, or the vertex format's size.
-  UINT StreamStride() const;
   // The key as this driver draws it: points become quads where GL's points
   // fall short of the device's largest sprite.
   ProgramKey ForThisDriver(ProgramKey key) const;
@@ -119,13 +108,9 @@ class GlDevice final : public D3D9DeviceBase {
   void WarmUp(GLuint program, const ProgramKey& key, const DrawSetup& setup, WarmUpStandIns& standIns);
 
   std::shared_ptr<GlContext> context_;
-  D3DPRESENT_PARAMETERS params_{};
-  bool inScene_ = false;
 
   GlTargets targets_;
   GlFragmentCounter fragments_;
-  std::shared_ptr<GlSurface> backBufferSurface_;
-  std::shared_ptr<GlSurface> target_;
   UINT targetWidth_ = 0, targetHeight_ = 0;  // the viewport's
 
   GlProgramCache programs_;

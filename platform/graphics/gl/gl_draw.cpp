@@ -21,9 +21,9 @@ ProgramKey GlDevice::ForThisDriver(ProgramKey key) const {
 
 HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer, GLintptr base, UINT stride,
                        GLint firstVertex, const BYTE* vertexBytes) {
-  const PrimitiveRow* primitive = FindPrimitive(type);
-  const VertexLayout layout = LayoutOfFvf(State_.FVF);
-  if (!primitive || !layout.Valid) return D3DERR_INVALIDCALL;
+  const PrimitiveRow& primitive = *FindPrimitive(type);
+  // A vertex format this backend cannot read, or a shader another device made.
+  if (!LayoutOfFvf(State_.FVF).Valid) return D3DERR_INVALIDCALL;
   const auto shader = std::dynamic_pointer_cast<GlPixelShader>(State_.PixelShader);
   if (State_.PixelShader && !shader) return D3DERR_INVALIDCALL;
 
@@ -44,10 +44,10 @@ HRESULT GlDevice::Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, GLuint buffer
   targets_.Scissor(ChangedRect(
       {State_, key, raster, *stageTexture_, type, primitiveCount, vertexBytes, stride, targetWidth_, targetHeight_}));
   fragments_.BeforeDraw();
-  DrawArrays(primitive->Mode,
+  DrawArrays(GlModeOf(type),
              {buffer, base, static_cast<GLsizei>(stride), State_.FVF,
               State_.StageStates[0][D3DTSS_TEXCOORDINDEX] & 0xFFFF, key.PointQuads != 0},
-             firstVertex, static_cast<GLsizei>(VertexCount(*primitive, primitiveCount)));
+             firstVertex, static_cast<GLsizei>(VertexCount(primitive, primitiveCount)));
   return D3D_OK;
 }
 
@@ -62,31 +62,14 @@ void GlDevice::DrawArrays(GLenum mode, GlVertexSource source, GLint first, GLsiz
     glDrawArrays(mode, first, count);
 }
 
-UINT GlDevice::StreamStride() const {
-  return State_.Stream.Stride ? State_.Stream.Stride : LayoutOfFvf(State_.FVF).Size;
-}
-
-HRESULT GlDevice::CheckDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
-  const PrimitiveRow* primitive = FindPrimitive(type);
-  auto buffer = std::dynamic_pointer_cast<GlVertexBuffer>(State_.Stream.Buffer);
-  if (!inScene_ || !primitive || !buffer || primitiveCount == 0) return D3DERR_INVALIDCALL;
-  const UINT stride = StreamStride();
-  // Reading past the buffer's end is refused rather than left to the driver.
-  const uint64_t end = State_.Stream.Offset + (uint64_t{startVertex} + VertexCount(*primitive, primitiveCount)) * stride;
-  return stride == 0 || end > buffer->GetLength() ? D3DERR_INVALIDCALL : D3D_OK;
-}
-
 HRESULT GlDevice::PerformDrawPrimitive(HRESULT checked, D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
   if (FAILED(checked)) return checked;
-  const auto& buffer = static_cast<const GlVertexBuffer&>(*State_.Stream.Buffer);
-  const UINT stride = StreamStride();
-  return Draw(type, primitiveCount, buffer.Name(), State_.Stream.Offset, stride, static_cast<GLint>(startVertex),
-              buffer.Bytes() + State_.Stream.Offset + size_t{startVertex} * stride);
-}
-
-HRESULT GlDevice::CheckDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
-  const bool drawable = inScene_ && FindPrimitive(type) && vertices && stride != 0 && primitiveCount != 0;
-  return drawable ? D3D_OK : D3DERR_INVALIDCALL;
+  // A buffer another device made cannot be drawn here.
+  const auto buffer = std::dynamic_pointer_cast<GlVertexBuffer>(State_.Stream.Buffer);
+  if (!buffer) return D3DERR_INVALIDCALL;
+  const UINT stride = State_.Stream.Stride;
+  return Draw(type, primitiveCount, buffer->Name(), State_.Stream.Offset, stride, static_cast<GLint>(startVertex),
+              buffer->Bytes() + State_.Stream.Offset + size_t{startVertex} * stride);
 }
 
 HRESULT GlDevice::PerformDrawPrimitiveUP(HRESULT checked, D3DPRIMITIVETYPE type, UINT primitiveCount,
@@ -94,11 +77,4 @@ HRESULT GlDevice::PerformDrawPrimitiveUP(HRESULT checked, D3DPRIMITIVETYPE type,
   if (FAILED(checked)) return checked;
   const GLint first = stream_->Append(vertices, VertexCount(*FindPrimitive(type), primitiveCount), stride);
   return Draw(type, primitiveCount, stream_->Name(), 0, stride, first, static_cast<const BYTE*>(vertices));
-}
-
-HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
-  const HRESULT result = D3D9DeviceBase::DrawPrimitiveUP(type, primitiveCount, vertices, stride);
-  // As on Direct3D, drawing from user memory unbinds stream 0, drawn or discarded.
-  if (SUCCEEDED(result)) State_.Stream = {};
-  return result;
 }

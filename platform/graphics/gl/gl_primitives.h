@@ -3,28 +3,17 @@
 
 #include "gl_api.h"
 
-#include "d3d9_types.h"
+#include "d3d9_primitives.h"
 
-struct PrimitiveRow {
-  D3DPRIMITIVETYPE Type;
-  GLenum Mode;
-  UINT VerticesPerPrimitive;
-  UINT ExtraVertices;  // vertices = primitives x per primitive + extra
-};
-
-inline constexpr PrimitiveRow Primitives[] = {
-    {D3DPT_POINTLIST, GL_POINTS, 1, 0},         {D3DPT_LINELIST, GL_LINES, 2, 0},
-    {D3DPT_LINESTRIP, GL_LINE_STRIP, 1, 1},     {D3DPT_TRIANGLELIST, GL_TRIANGLES, 3, 0},
-    {D3DPT_TRIANGLESTRIP, GL_TRIANGLE_STRIP, 1, 2}, {D3DPT_TRIANGLEFAN, GL_TRIANGLE_FAN, 1, 2},
-};
-
-// Null for a type GL does not draw.
-constexpr const PrimitiveRow* FindPrimitive(DWORD type) {
-  for (const PrimitiveRow& row : Primitives)
-    if (row.Type == type) return &row;
-  return nullptr;
-}
-
-constexpr UINT VertexCount(const PrimitiveRow& row, UINT primitives) {
-  return primitives * row.VerticesPerPrimitive + row.ExtraVertices;
+// The GL mode of a type FindPrimitive knows.
+constexpr GLenum GlModeOf(D3DPRIMITIVETYPE type) {
+  switch (type) {
+    case D3DPT_POINTLIST: return GL_POINTS;
+    case D3DPT_LINELIST: return GL_LINES;
+    case D3DPT_LINESTRIP: return GL_LINE_STRIP;
+    case D3DPT_TRIANGLELIST: return GL_TRIANGLES;
+    case D3DPT_TRIANGLESTRIP: return GL_TRIANGLE_STRIP;
+    case D3DPT_TRIANGLEFAN: return GL_TRIANGLE_FAN;
+  }
+  return GL_POINTS;
 }

@@ -9,10 +9,10 @@
 
 #include "gl_api.h"
 
-#include "d3d9_device.h"
+#include "d3d9_state.h"
 #include "gl_context.h"
 
-class GlVertexBuffer final : public IDirect3DVertexBuffer9 {
+class GlVertexBuffer final : public D3D9VertexBufferBase {
  public:
   static HRESULT Create(std::shared_ptr<GlContext> context, UINT length, DWORD usage,
                         std::shared_ptr<GlVertexBuffer>& buffer);
@@ -22,6 +22,7 @@ class GlVertexBuffer final : public IDirect3DVertexBuffer9 {
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
   HRESULT Unlock() override;
   UINT GetLength() override { return static_cast<UINT>(bytes_.size()); }
+  bool IsLocked() const override { return locked_; }
 
   GLuint Name() const { return name_; }
   // What the buffer holds, as last unlocked.

@@ -1,22 +1,13 @@
-// gl_warm_up.cpp: loading's head start. BuildPrograms builds every program
-// a program list names, then draws the programs in the setups the list
-// gives them, in the order the show first meets them and for as long as
-// loading can afford, into a few pixels nobody sees: a driver that makes
-// code of its own for each program in each setup (llvmpipe compiles pixel
-// and vertex code for the blend, depth, formats, sampling and vertex
-// layout around a program) makes it now rather than in the frame that
-// first needs it. Nothing the device keeps is touched: no Direct3D state,
-// no uniform, no pixel of a target; what the warm-up binds goes through
-// the state cache, and the objects it makes are gone when it returns.
-#include "gl_device.h"
+// gl_warm_up.cpp: drawing a program list's setups where nobody sees, and
+// what that costs llvmpipe. The figures were measured on Mesa 22.3
+// (llvmpipe, LLVM 15) on two cores.
+#include "gl_warm_up.h"
 
-#include <atomic>
 #include <bit>
-#include <chrono>
 #include <vector>
 
+#include "gl_device.h"
 #include "gl_primitives.h"
-#include "gl_program_list.h"
 
 namespace {
 // What drawing the setups may add to loading, which is to stay within
@@ -94,58 +85,30 @@ class WarmUpStandIns {
   bool drawn_ = false;
 };
 
-HRESULT GlDevice::BuildPrograms(std::span<const BYTE> bytes, const WarmUpPlan& plan) {
-  bool whole = false;
-  const ProgramList list = ReadProgramList(bytes, &whole);
-  struct Built {
-    ProgramKey Key;
-    GLuint Name = 0;  // 0: not built
-  };
-  std::vector<Built> built;
-  for (const ProgramListEntry& entry : list.Programs) {
-    Built& program = built.emplace_back();
-    std::shared_ptr<GlPixelShader> shader;
-    if (!entry.PixelShaderEntry.empty()) {
-      // The newest shader of that name: a show makes each one once.
-      for (auto it = pixelShaders_.rbegin(); it != pixelShaders_.rend() && !shader; ++it)
-        if (auto live = it->lock(); live && live->Code().EntryPoint == entry.PixelShaderEntry) shader = live;
-      if (!shader) continue;
-    }
-    program.Key = entry.Key;
-    program.Key.PixelShaderId = shader ? shader->Id() : 0;
-    program.Key = ForThisDriver(program.Key);
-    program.Name = programs_.Find(program.Key, shader.get()).Name;
-  }
-
-  // In the order the show meets them, as long as loading can afford (or
-  // all of them), those another process took left to it.
-  const auto timeLeft = [&, deadline = std::chrono::steady_clock::now() + WarmUpBudget] {
-    return plan.EverySetup || std::chrono::steady_clock::now() < deadline;
-  };
-  std::atomic<uint32_t> alone{0};
-  std::atomic<uint32_t>& next = plan.NextSetup ? *plan.NextSetup : alone;
-  WarmUpStandIns standIns(context_);
+GlProgramWarmUp::GlProgramWarmUp(GlDevice& device, std::vector<WarmUpProgram> programs,
+                                 std::vector<ListedSetup> setups)
+    : device_(device),
+      programs_(std::move(programs)),
+      setups_(std::move(setups)),
+      standIns_(std::make_unique<WarmUpStandIns>(device.context_)),
+      deadline_(std::chrono::steady_clock::now() + WarmUpBudget) {
   glViewport(0, 0, GlTargets::StandInSize, GlTargets::StandInSize);
-  const auto warmUp = [&](const ListedSetup& listed) {
-    if (const Built& program = built[listed.Program]; program.Name)
-      WarmUp(program.Name, program.Key, listed.Setup, standIns);
-  };
-  std::vector<bool> drawnHere(list.Setups.size());
-  while (timeLeft()) {
-    const uint32_t taken = next.fetch_add(1);
-    if (taken >= list.Setups.size()) break;
-    warmUp(list.Setups[taken]);
-    drawnHere[taken] = true;
-  }
-  // The code another process had compiled reaches this one's driver from
-  // the disk cache on the first draw of its setup, a millisecond or more
-  // each, which time left over spends here rather than in the first frames.
-  for (size_t i = 0; i < list.Setups.size() && !plan.EverySetup && timeLeft(); ++i)
-    if (!drawnHere[i]) warmUp(list.Setups[i]);
+}
+
+GlProgramWarmUp::~GlProgramWarmUp() {
+  standIns_.reset();
   // The next draw or clear binds its target and sets its viewport again.
-  targets_.ReleaseStandIns();
-  targetWidth_ = targetHeight_ = 0;
-  return whole ? D3D_OK : D3DERR_INVALIDCALL;
+  device_.targets_.ReleaseStandIns();
+  device_.targetWidth_ = device_.targetHeight_ = 0;
+}
+
+bool GlProgramWarmUp::LoadingTimeLeft() const { return std::chrono::steady_clock::now() < deadline_; }
+
+void GlProgramWarmUp::DrawSetup(uint32_t index) {
+  if (index >= setups_.size()) return;
+  const ListedSetup& listed = setups_[index];
+  const WarmUpProgram& program = programs_[listed.Program];
+  if (program.Name) device_.WarmUp(program.Name, program.Key, listed.Setup, *standIns_);
 }
 
 void GlDevice::WarmUp(GLuint program, const ProgramKey& key, const DrawSetup& setup, WarmUpStandIns& standIns) {
@@ -176,6 +139,7 @@ void GlDevice::WarmUp(GLuint program, const ProgramKey& key, const DrawSetup& se
   fragments_.BeforeDraw();
   if (standIns.FirstDraw())
     for (int i = 0; i < SettlingDraws; ++i)
-      DrawArrays(primitive->Mode, standIns.Vertices(setup, stride, key.PointQuads != 0), 0, 0);
-  DrawArrays(primitive->Mode, standIns.Vertices(setup, stride, key.PointQuads != 0), 0, static_cast<GLsizei>(count));
+      DrawArrays(GlModeOf(primitive->Type), standIns.Vertices(setup, stride, key.PointQuads != 0), 0, 0);
+  DrawArrays(GlModeOf(primitive->Type), standIns.Vertices(setup, stride, key.PointQuads != 0), 0,
+             static_cast<GLsizei>(count));
 }

@@ -6,17 +6,22 @@
 #include <cstring>
 
 #include "d3d9_formats.h"
+#include "d3d9_primitives.h"
 #include "recording_direct3d.h"
 
 namespace {
 
+// What a program list comes to on a backend that builds nothing.
+class NoProgramWarmUp final : public IProgramWarmUp {
+ public:
+  uint32_t SetupCount() const override { return 0; }
+  void DrawSetup(uint32_t) override {}
+  bool LoadingTimeLeft() const override { return false; }
+};
+
 // Nobody can fill a larger vertex buffer with a sane scene; refusing keeps a
 // corrupt length from turning into a giant allocation.
 constexpr UINT MaxVertexBufferBytes = 64u << 20;
-
-bool HasStencil(D3DFORMAT depth) {
-  return depth == D3DFMT_D24S8 || depth == D3DFMT_D24FS8 || depth == D3DFMT_D24X4S4 || depth == D3DFMT_D15S1;
-}
 
 UINT FullChainLength(UINT width, UINT height) {
   UINT levels = 1;
@@ -30,12 +35,11 @@ UINT FullChainLength(UINT width, UINT height) {
 
 }  // namespace
 
-RecordingDevice::RecordingDevice(const D3DCAPS9& caps, const D3DPRESENT_PARAMETERS& params) : Caps_(caps) {
-  StartFresh(params);
+RecordingDevice::RecordingDevice(const D3DCAPS9& caps, const D3DPRESENT_PARAMETERS& params) : D3D9DeviceBase(caps) {
+  ApplyPresentParameters(params);
 }
 
-void RecordingDevice::StartFresh(const D3DPRESENT_PARAMETERS& params) {
-  Params_ = params;
+void RecordingDevice::ApplyPresentParameters(const D3DPRESENT_PARAMETERS& params) {
   D3DSURFACE_DESC desc{};
   desc.Format = params.BackBufferFormat;
   desc.Type = D3DRTYPE_SURFACE;
@@ -43,10 +47,7 @@ void RecordingDevice::StartFresh(const D3DPRESENT_PARAMETERS& params) {
   desc.Pool = D3DPOOL_DEFAULT;
   desc.Width = params.BackBufferWidth;
   desc.Height = params.BackBufferHeight;
-  BackBuffer_ = std::make_shared<RecordingSurface>(desc);
-  RenderTarget_ = BackBuffer_;
-  State_.SetDefaults(params.EnableAutoDepthStencil != FALSE);
-  InScene_ = false;
+  D3D9DeviceBase::StartFresh(params, std::make_shared<RecordingSurface>(desc, false));
 }
 
 size_t RecordingDevice::CountCalls(CallKind kind) const {
@@ -73,32 +74,24 @@ HRESULT RecordingDevice::Reset(D3DPRESENT_PARAMETERS* params) {
   else result = CheckPresentParameters(*params);
   if (SUCCEEDED(result)) {
     ResolvePresentParameters(*params);
-    StartFresh(*params);
+    ApplyPresentParameters(*params);
     CooperativeLevel_ = D3D_OK;
     ++ResetCount_;
   }
   return Logged({CallKind::Reset, result, 0, 0, 0, {}});
 }
 
-HRESULT RecordingDevice::BeginScene() {
-  HRESULT result = D3D_OK;
-  if (InScene_) result = D3DERR_INVALIDCALL;
-  else if (BeginSceneFailures_.Trip()) result = E_FAIL;
-  if (SUCCEEDED(result)) {
-    InScene_ = true;
-    ++BeginSceneCount_;
-  }
+HRESULT RecordingDevice::PerformBeginScene(HRESULT checked) {
+  HRESULT result = checked;
+  if (SUCCEEDED(result) && BeginSceneFailures_.Trip()) result = E_FAIL;
+  if (SUCCEEDED(result)) ++BeginSceneCount_;
   return Logged({CallKind::BeginScene, result, 0, 0, 0, {}});
 }
 
-HRESULT RecordingDevice::EndScene() {
-  const HRESULT result = InScene_ ? D3D_OK : D3DERR_INVALIDCALL;
-  if (InScene_) ++EndSceneCount_;
-  InScene_ = false;
-  return Logged({CallKind::EndScene, result, 0, 0, 0, {}});
+HRESULT RecordingDevice::PerformEndScene(HRESULT checked) {
+  if (SUCCEEDED(checked)) ++EndSceneCount_;
+  return Logged({CallKind::EndScene, checked, 0, 0, 0, {}});
 }
-
-HRESULT RecordingDevice::CheckPresent() { return CooperativeLevel_; }
 
 HRESULT RecordingDevice::PerformPresent(HRESULT checked, bool lastPictureAgain) {
   // The back buffer was not drawn into, so it still holds the picture to show again.
@@ -108,32 +101,16 @@ HRESULT RecordingDevice::PerformPresent(HRESULT checked, bool lastPictureAgain) 
   return Logged({CallKind::Present, checked, 0, 0, DWORD(repeated), {}});
 }
 
-HRESULT RecordingDevice::CheckClear(DWORD count, const RECT* rects, DWORD flags) {
-  const DWORD known = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
-  const bool hasDepth = Params_.EnableAutoDepthStencil != FALSE;
-  if (flags == 0 || (flags & ~known) || (count > 0 && !rects)) return D3DERR_INVALIDCALL;
-  // Clearing a buffer the device does not have is an error in Direct3D too.
-  if ((flags & D3DCLEAR_ZBUFFER) && !hasDepth) return D3DERR_INVALIDCALL;
-  if ((flags & D3DCLEAR_STENCIL) && !(hasDepth && HasStencil(Params_.AutoDepthStencilFormat)))
-    return D3DERR_INVALIDCALL;
-  return D3D_OK;
-}
-
 HRESULT RecordingDevice::PerformClear(HRESULT result, DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color,
                                       float z, DWORD stencil) {
   if (SUCCEEDED(result) && (flags & D3DCLEAR_TARGET)) {
-    const D3DSURFACE_DESC& desc = RenderTarget_->Desc();
+    RecordingSurface& target = *CurrentRenderTarget();
+    const D3DSURFACE_DESC& desc = target.Desc();
     const RECT whole{0, 0, static_cast<int32_t>(desc.Width), static_cast<int32_t>(desc.Height)};
-    if (count == 0) RenderTarget_->Fill(whole, color);
-    for (DWORD i = 0; i < count; ++i) RenderTarget_->Fill(rects[i], color);
+    if (count == 0) target.Fill(whole, color);
+    for (DWORD i = 0; i < count; ++i) target.Fill(rects[i], color);
   }
   return Logged({CallKind::Clear, result, stencil, flags, color, {z}});
-}
-
-HRESULT RecordingDevice::GetDeviceCaps(D3DCAPS9* caps) {
-  if (!caps) return D3DERR_INVALIDCALL;
-  *caps = Caps_;
-  return D3D_OK;
 }
 
 // ---------------------------------------------------------------- state (stored by the base, logged here)
@@ -171,13 +148,13 @@ HRESULT RecordingDevice::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type
   return Logged({CallKind::SetSamplerState, result, sampler, type, value, {}});
 }
 
-HRESULT RecordingDevice::SetDrawnArea(const std::optional<RECT>& area) {
-  const HRESULT result = D3D9DeviceBase::SetDrawnArea(area);
+HRESULT RecordingDevice::SetShownArea(const std::optional<RECT>& area) {
+  const HRESULT result = D3D9DeviceBase::SetShownArea(area);
   std::vector<float> edges;
   if (area)
     for (const int32_t edge : {area->left, area->top, area->right, area->bottom})
       edges.push_back(static_cast<float>(edge));
-  return Logged({CallKind::SetDrawnArea, result, 0, 0, area ? 1u : 0u, std::move(edges)});
+  return Logged({CallKind::SetShownArea, result, 0, 0, area ? 1u : 0u, std::move(edges)});
 }
 
 HRESULT RecordingDevice::SetTexture(DWORD stage, const std::shared_ptr<IDirect3DTexture9>& texture) {
@@ -223,7 +200,7 @@ HRESULT RecordingDevice::CreateTexture(UINT width, UINT height, UINT levels, DWO
   texture.reset();
   const bool renderTarget = (usage & D3DUSAGE_RENDERTARGET) != 0;
   HRESULT result = D3D_OK;
-  if (width == 0 || height == 0 || width > Caps_.MaxTextureWidth || height > Caps_.MaxTextureHeight ||
+  if (width == 0 || height == 0 || width > Caps().MaxTextureWidth || height > Caps().MaxTextureHeight ||
       levels > FullChainLength(width, height) || TexelBytes(format) == 0)
     result = D3DERR_INVALIDCALL;
   // Targets are 32-bit colour buffers in video memory.
@@ -235,29 +212,13 @@ HRESULT RecordingDevice::CreateTexture(UINT width, UINT height, UINT levels, DWO
   return Logged({CallKind::CreateTexture, result, width, height, levels, {}});
 }
 
-HRESULT RecordingDevice::GetRenderTarget(DWORD index, std::shared_ptr<IDirect3DSurface9>& surface) {
-  surface.reset();
-  if (index != 0) return D3DERR_NOTFOUND;
-  surface = RenderTarget_;
-  return D3D_OK;
+bool RecordingDevice::IsRenderTargetLevel(const IDirect3DSurface9& surface) const {
+  const auto* level = dynamic_cast<const RecordingSurface*>(&surface);
+  return level && level->IsTextureLevel() && level->IsRenderTarget();
 }
 
-HRESULT RecordingDevice::SetRenderTarget(DWORD index, const std::shared_ptr<IDirect3DSurface9>& surface) {
-  auto target = std::dynamic_pointer_cast<RecordingSurface>(surface);
-  const bool valid = index == 0 && target && target->IsRenderTarget();
-  if (valid) {
-    RenderTarget_ = std::move(target);
-    State_.DrawnArea.reset();
-  }
-  return Logged({CallKind::SetRenderTarget, valid ? D3D_OK : D3DERR_INVALIDCALL, index, 0, 0, {}});
-}
-
-HRESULT RecordingDevice::GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
-                                       std::shared_ptr<IDirect3DSurface9>& surface) {
-  surface.reset();
-  if (swapChain != 0 || index != 0 || type != D3DBACKBUFFER_TYPE_MONO) return D3DERR_INVALIDCALL;
-  surface = BackBuffer_;
-  return D3D_OK;
+HRESULT RecordingDevice::PerformSetRenderTarget(HRESULT checked, DWORD index) {
+  return Logged({CallKind::SetRenderTarget, checked, index, 0, 0, {}});
 }
 
 HRESULT RecordingDevice::CreatePixelShader(const PixelShaderCode& code,
@@ -275,31 +236,21 @@ HRESULT RecordingDevice::CreatePixelShader(const PixelShaderCode& code,
 HRESULT RecordingDevice::RecordDraw(CallKind kind, RecordedDraw draw) {
   if (Log_->Enabled()) {
     draw.State = State_;
-    draw.RenderTarget = RenderTarget_;
+    draw.RenderTarget = RenderTarget();
   }
   const DWORD index = Log_->AddDraw(std::move(draw));
   return Logged({kind, D3D_OK, index, 0, 0, {}});
 }
 
-HRESULT RecordingDevice::CheckDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) {
-  const auto buffer = std::dynamic_pointer_cast<RecordingVertexBuffer>(State_.Stream.Buffer);
-  const UINT stride = State_.Stream.Stride;
-  const size_t vertices = VerticesForPrimitives(type, primitiveCount);
-  const size_t first = size_t{State_.Stream.Offset} + size_t{startVertex} * stride;
-  const size_t bytes = vertices * stride;
-  if (!InScene_ || !buffer || buffer->IsLocked() || stride == 0 || vertices == 0 ||
-      first + bytes > buffer->Bytes().size())
-    return D3DERR_INVALIDCALL;
-  return D3D_OK;
-}
-
 HRESULT RecordingDevice::PerformDrawPrimitive(HRESULT checked, D3DPRIMITIVETYPE type, UINT startVertex,
                                               UINT primitiveCount) {
   if (FAILED(checked)) return Logged({CallKind::DrawPrimitive, checked, 0, 0, 0, {}});
-  const auto buffer = std::static_pointer_cast<RecordingVertexBuffer>(State_.Stream.Buffer);
+  // A buffer another device made holds no bytes of ours.
+  const auto buffer = std::dynamic_pointer_cast<RecordingVertexBuffer>(State_.Stream.Buffer);
+  if (!buffer) return Logged({CallKind::DrawPrimitive, D3DERR_INVALIDCALL, 0, 0, 0, {}});
   const UINT stride = State_.Stream.Stride;
   const size_t first = size_t{State_.Stream.Offset} + size_t{startVertex} * stride;
-  const size_t bytes = VerticesForPrimitives(type, primitiveCount) * stride;
+  const size_t bytes = size_t{VertexCount(*FindPrimitive(type), primitiveCount)} * stride;
   RecordedDraw draw;
   draw.Type = type;
   draw.PrimitiveCount = primitiveCount;
@@ -309,16 +260,10 @@ HRESULT RecordingDevice::PerformDrawPrimitive(HRESULT checked, D3DPRIMITIVETYPE 
   return RecordDraw(CallKind::DrawPrimitive, std::move(draw));
 }
 
-HRESULT RecordingDevice::CheckDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
-                                              UINT stride) {
-  const bool drawable = InScene_ && vertices && stride != 0 && VerticesForPrimitives(type, primitiveCount) != 0;
-  return drawable ? D3D_OK : D3DERR_INVALIDCALL;
-}
-
 HRESULT RecordingDevice::PerformDrawPrimitiveUP(HRESULT checked, D3DPRIMITIVETYPE type, UINT primitiveCount,
                                                 const void* vertices, UINT stride) {
   if (FAILED(checked)) return Logged({CallKind::DrawPrimitiveUP, checked, 0, 0, 0, {}});
-  const size_t count = VerticesForPrimitives(type, primitiveCount);
+  const size_t count = VertexCount(*FindPrimitive(type), primitiveCount);
   RecordedDraw draw;
   draw.Type = type;
   draw.PrimitiveCount = primitiveCount;
@@ -339,10 +284,16 @@ BOOL RecordingDevice::ShowCursor(BOOL show) {
 }
 
 HRESULT RecordingDevice::ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) {
-  const D3DSURFACE_DESC& desc = BackBuffer_->Desc();
+  RecordingSurface& backBuffer = BackBuffer();
+  const D3DSURFACE_DESC& desc = backBuffer.Desc();
   pixels.resize(size_t{desc.Width} * desc.Height);
-  if (!pixels.empty()) std::memcpy(pixels.data(), BackBuffer_->Bits(), pixels.size() * sizeof(D3DCOLOR));
+  if (!pixels.empty()) std::memcpy(pixels.data(), backBuffer.Bits(), pixels.size() * sizeof(D3DCOLOR));
   if (width) *width = desc.Width;
   if (height) *height = desc.Height;
+  return D3D_OK;
+}
+
+HRESULT RecordingDevice::BuildPrograms(std::span<const BYTE>, std::unique_ptr<IProgramWarmUp>& warmUp) {
+  warmUp = std::make_unique<NoProgramWarmUp>();
   return D3D_OK;
 }

@@ -34,11 +34,12 @@ class RecordingDevice : public D3D9DeviceBase {
   // Presents that showed the last picture again (nothing drawn since).
   UINT RepeatedPresentCount() const { return RepeatedPresentCount_; }
   UINT ResetCount() const { return ResetCount_; }
-  bool InScene() const { return InScene_; }
   bool CursorVisible() const { return CursorVisible_; }
-  const D3DPRESENT_PARAMETERS& PresentParameters() const { return Params_; }
-  RecordingSurface& BackBuffer() { return *BackBuffer_; }
-  const std::shared_ptr<RecordingSurface>& CurrentRenderTarget() const { return RenderTarget_; }
+  using D3D9DeviceBase::PresentParameters;
+  RecordingSurface& BackBuffer() { return static_cast<RecordingSurface&>(*BackBufferSurface()); }
+  std::shared_ptr<RecordingSurface> CurrentRenderTarget() const {
+    return std::static_pointer_cast<RecordingSurface>(RenderTarget());
+  }
 
   // ------------------------------------------------ test hooks
   // What TestCooperativeLevel and Present report from now on: D3D_OK,
@@ -52,9 +53,6 @@ class RecordingDevice : public D3D9DeviceBase {
   // ------------------------------------------------ IDirect3DDevice9
   HRESULT TestCooperativeLevel() override;
   HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
-  HRESULT BeginScene() override;
-  HRESULT EndScene() override;
-  HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
 
   HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
   HRESULT SetLight(DWORD index, const D3DLIGHT9* light) override;
@@ -63,7 +61,6 @@ class RecordingDevice : public D3D9DeviceBase {
   HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
   HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
   HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
-  HRESULT SetDrawnArea(const std::optional<RECT>& area) override;
   HRESULT SetTexture(DWORD stage, const std::shared_ptr<IDirect3DTexture9>& texture) override;
   HRESULT SetStreamSource(UINT stream, const std::shared_ptr<IDirect3DVertexBuffer9>& buffer, UINT offsetInBytes,
                           UINT stride) override;
@@ -75,48 +72,41 @@ class RecordingDevice : public D3D9DeviceBase {
                              std::shared_ptr<IDirect3DVertexBuffer9>& buffer) override;
   HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                         std::shared_ptr<IDirect3DTexture9>& texture) override;
-  HRESULT GetRenderTarget(DWORD index, std::shared_ptr<IDirect3DSurface9>& surface) override;
-  HRESULT SetRenderTarget(DWORD index, const std::shared_ptr<IDirect3DSurface9>& surface) override;
-  HRESULT GetBackBuffer(UINT swapChain, UINT index, D3DBACKBUFFER_TYPE type,
-                        std::shared_ptr<IDirect3DSurface9>& surface) override;
 
   HRESULT CreatePixelShader(const PixelShaderCode& code, std::shared_ptr<IDirect3DPixelShader9>& shader) override;
   BOOL ShowCursor(BOOL show) override;
+
+  // ------------------------------------------------ the tools
   HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT* width, UINT* height) override;
-  // Nothing is generated here: every list is taken and nothing is built.
-  HRESULT BuildPrograms(std::span<const BYTE>, const WarmUpPlan&) override { return D3D_OK; }
-  UINT GetBuiltProgramCount() override { return 0; }
-  // Nothing is rasterised here: no fragment is ever counted.
-  void SetCountFragments(BOOL) override {}
-  UINT64 GetFragmentCount() override { return 0; }
-  UINT64 GetShadedFragmentCount() override { return 0; }
+  HRESULT SetShownArea(const std::optional<RECT>& area) override;
+  // Nothing is rasterised or generated here: no fragment or program is
+  // ever counted, every list is taken and none of it built.
+  void SetCountFragments(bool) override {}
+  DeviceStatistics TakeStatistics() override { return {}; }
+  HRESULT BuildPrograms(std::span<const BYTE> list, std::unique_ptr<IProgramWarmUp>& warmUp) override;
 
  protected:
-  HRESULT CheckPresent() override;
+  bool IsRenderTargetLevel(const IDirect3DSurface9& surface) const override;
+  HRESULT CheckPresent() override { return CooperativeLevel_; }
+  HRESULT PerformBeginScene(HRESULT checked) override;
+  HRESULT PerformEndScene(HRESULT checked) override;
+  HRESULT PerformSetRenderTarget(HRESULT checked, DWORD index) override;
   HRESULT PerformPresent(HRESULT checked, bool lastPictureAgain) override;
-  bool BackBufferBound() const override { return RenderTarget_ == BackBuffer_; }
-  HRESULT CheckClear(DWORD count, const RECT* rects, DWORD flags) override;
   HRESULT PerformClear(HRESULT checked, DWORD count, const RECT* rects, DWORD flags, D3DCOLOR color, float z,
                        DWORD stencil) override;
-  HRESULT CheckDrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
   HRESULT PerformDrawPrimitive(HRESULT checked, D3DPRIMITIVETYPE type, UINT startVertex,
                                UINT primitiveCount) override;
-  HRESULT CheckDrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
   HRESULT PerformDrawPrimitiveUP(HRESULT checked, D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
                                  UINT stride) override;
 
  private:
   HRESULT Logged(RecordedCall call);
-  void StartFresh(const D3DPRESENT_PARAMETERS& params);
+  // A back buffer for `params`, and the device started afresh with it.
+  void ApplyPresentParameters(const D3DPRESENT_PARAMETERS& params);
   HRESULT RecordDraw(CallKind kind, RecordedDraw draw);
 
   std::shared_ptr<RecordingLog> Log_ = std::make_shared<RecordingLog>();
-  D3DCAPS9 Caps_;
-  D3DPRESENT_PARAMETERS Params_{};
-  std::shared_ptr<RecordingSurface> BackBuffer_;
-  std::shared_ptr<RecordingSurface> RenderTarget_;
   HRESULT CooperativeLevel_ = D3D_OK;
-  bool InScene_ = false;
   bool CursorVisible_ = true;
   UINT BeginSceneCount_ = 0, EndSceneCount_ = 0, PresentCount_ = 0, RepeatedPresentCount_ = 0, ResetCount_ = 0;
   FailureSwitch TextureFailures_, VertexBufferFailures_, PixelShaderFailures_, BeginSceneFailures_;

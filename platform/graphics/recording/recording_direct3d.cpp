@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "d3d9_caps.h"
 #include "d3d9_formats.h"
-#include "d3d9_state.h"
 
 namespace {
 
@@ -19,31 +19,9 @@ constexpr ModeRow TypicalModes[] = {
     {800, 600, 85},  {1024, 768, 60},  {1024, 768, 75}, {1280, 1024, 60},
 };
 
-// What our GL 3.3 backend really does: programmable vertex and pixel stages
-// (so fixed-function lighting runs "in hardware"), eight lights of every
-// kind, texture-coordinate generation, every comparison, 64-pixel points.
-D3DCAPS9 HonestCaps() {
-  D3DCAPS9 caps{};
-  caps.DeviceType = D3DDEVTYPE_HAL;
-  caps.AdapterOrdinal = D3DADAPTER_DEFAULT;
-  caps.DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
-  constexpr DWORD allComparisons = D3DPCMPCAPS_NEVER | D3DPCMPCAPS_LESS | D3DPCMPCAPS_EQUAL | D3DPCMPCAPS_LESSEQUAL |
-                                   D3DPCMPCAPS_GREATER | D3DPCMPCAPS_NOTEQUAL | D3DPCMPCAPS_GREATEREQUAL |
-                                   D3DPCMPCAPS_ALWAYS;
-  caps.ZCmpCaps = allComparisons;
-  caps.AlphaCmpCaps = allComparisons;
-  caps.VertexProcessingCaps = D3DVTXPCAPS_DIRECTIONALLIGHTS | D3DVTXPCAPS_POSITIONALLIGHTS | D3DVTXPCAPS_TEXGEN |
-                              D3DVTXPCAPS_LOCALVIEWER | D3DVTXPCAPS_MATERIALSOURCE7;
-  caps.MaxActiveLights = 8;
-  caps.MaxTextureWidth = 4096;
-  caps.MaxTextureHeight = 4096;
-  caps.MaxPointSize = DeviceMaxPointSize;
-  caps.MaxPrimitiveCount = 0xFFFFF;
-  caps.MaxStreams = 1;
-  caps.VertexShaderVersion = D3DVS_VERSION(2, 0);
-  caps.PixelShaderVersion = D3DPS_VERSION(2, 0);
-  return caps;
-}
+// The limits of the GL 3.3 drivers the real backend runs on: what tests
+// of the engine see is what the show would.
+constexpr DeviceLimits TypicalGlLimits{4096, 8};
 
 bool Contains(const std::vector<D3DFORMAT>& formats, D3DFORMAT format) {
   return std::find(formats.begin(), formats.end(), format) != formats.end();
@@ -79,7 +57,7 @@ RecordingAdapterSettings DefaultRecordingAdapterSettings() {
   settings.DesktopMode = {1024, 768, 60, D3DFMT_X8R8G8B8};
   settings.BackBufferFormats = {D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5};
   settings.DepthFormats = {D3DFMT_D24S8, D3DFMT_D24X8, D3DFMT_D16};
-  settings.Caps = HonestCaps();
+  settings.Caps = DeviceCaps(TypicalGlLimits);
   settings.WindowWidth = 800;
   settings.WindowHeight = 600;
   return settings;

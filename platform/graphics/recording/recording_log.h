@@ -40,7 +40,7 @@ enum class CallKind {
   DrawPrimitive,           // Target = index into Draws()
   DrawPrimitiveUP,         // Target = index into Draws()
   ShowCursor,              // Value = show
-  SetDrawnArea,            // Value = 1 when an area was set, Floats = its left, top, right, bottom
+  SetShownArea,            // Value = 1 when an area was set, Floats = its left, top, right, bottom
 };
 
 struct RecordedCall {
@@ -71,20 +71,6 @@ struct RecordedDraw {
     return vertex;
   }
 };
-
-// Vertices a primitive type needs for `count` primitives; 0 for an unknown type.
-constexpr UINT VerticesForPrimitives(D3DPRIMITIVETYPE type, UINT count) {
-  if (count == 0) return 0;
-  switch (type) {
-    case D3DPT_POINTLIST: return count;
-    case D3DPT_LINELIST: return count * 2;
-    case D3DPT_LINESTRIP: return count + 1;
-    case D3DPT_TRIANGLELIST: return count * 3;
-    case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: return count + 2;
-  }
-  return 0;
-}
 
 // The log a device and its resources share. The device owns it; resources
 // only point at it, since recorded draws keep resources alive in turn.

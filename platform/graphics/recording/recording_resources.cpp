@@ -22,8 +22,8 @@ UINT StoredTexelBytes(const D3DSURFACE_DESC& desc) {
 
 // ---------------------------------------------------------------- surface
 
-RecordingSurface::RecordingSurface(const D3DSURFACE_DESC& desc)
-    : Desc_(desc), Pitch_(desc.Width * StoredTexelBytes(desc)), Bits_(size_t{Pitch_} * desc.Height, 0) {}
+RecordingSurface::RecordingSurface(const D3DSURFACE_DESC& desc, bool textureLevel)
+    : Desc_(desc), TextureLevel_(textureLevel), Pitch_(desc.Width * StoredTexelBytes(desc)), Bits_(size_t{Pitch_} * desc.Height, 0) {}
 
 HRESULT RecordingSurface::GetDesc(D3DSURFACE_DESC* desc) {
   if (!desc) return D3DERR_INVALIDCALL;
@@ -59,7 +59,7 @@ RecordingTexture::RecordingTexture(std::shared_ptr<RecordingLog> log, UINT width
     desc.Pool = pool;
     desc.Width = std::max(width >> level, 1u);
     desc.Height = std::max(height >> level, 1u);
-    Levels_.push_back(std::make_shared<RecordingSurface>(desc));
+    Levels_.push_back(std::make_shared<RecordingSurface>(desc, true));
     if (desc.Width == 1 && desc.Height == 1) break;
   }
   Locked_.assign(Levels_.size(), false);

@@ -7,14 +7,15 @@
 #include <memory>
 #include <vector>
 
-#include "d3d9_device.h"
+#include "d3d9_state.h"
 #include "recording_log.h"
 
 class RecordingSurface : public IDirect3DSurface9 {
  public:
   // Texel memory of `desc.Format`'s size; render targets and the back buffer
-  // always hold 32-bit ARGB words, whatever format they report.
-  explicit RecordingSurface(const D3DSURFACE_DESC& desc);
+  // always hold 32-bit ARGB words, whatever format they report. A texture's
+  // levels are texture levels, a back buffer is not.
+  RecordingSurface(const D3DSURFACE_DESC& desc, bool textureLevel);
 
   HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
 
@@ -23,12 +24,14 @@ class RecordingSurface : public IDirect3DSurface9 {
   BYTE* Bits() { return Bits_.data(); }
   const BYTE* Bits() const { return Bits_.data(); }
   bool IsRenderTarget() const { return (Desc_.Usage & D3DUSAGE_RENDERTARGET) != 0; }
+  bool IsTextureLevel() const { return TextureLevel_; }
   // A target's pixel (x, y) as ARGB; only for render targets.
   D3DCOLOR Pixel(UINT x, UINT y) const;
   void Fill(const RECT& area, D3DCOLOR color);
 
  private:
   D3DSURFACE_DESC Desc_;
+  bool TextureLevel_;
   UINT Pitch_;
   std::vector<BYTE> Bits_;
 };
@@ -56,7 +59,7 @@ class RecordingTexture : public IDirect3DTexture9 {
   std::vector<bool> Opaque_;  // per level, judged at each unlock
 };
 
-class RecordingVertexBuffer : public IDirect3DVertexBuffer9 {
+class RecordingVertexBuffer : public D3D9VertexBufferBase {
  public:
   RecordingVertexBuffer(std::shared_ptr<RecordingLog> log, UINT length);
 
@@ -66,7 +69,7 @@ class RecordingVertexBuffer : public IDirect3DVertexBuffer9 {
   UINT GetLength() override;
 
   const std::vector<BYTE>& Bytes() const { return Bytes_; }
-  bool IsLocked() const { return Locked_; }
+  bool IsLocked() const override { return Locked_; }
 
  private:
   std::weak_ptr<RecordingLog> Log_;  // weak: the log's draws hold resources

@@ -137,14 +137,12 @@ int RunBenchmark(const TShowOptions& Options) {
     // Loading warms the driver up for the draws timed here, whose fragments
     // are counted: llvmpipe compiles a counted draw apart from one that is
     // not. What loading counts (its warm draws write nothing) is no frame's.
-    IDirect3DDevice9& device = *Engine->D3D->Device;
-    device.SetCountFragments(TRUE);
-    show.Load();
+    IDeviceTools& device = Engine->D3D->Tools();
+    device.SetCountFragments(true);
+    show.Load(warmUp.LoadingPlan());
     report.LoadMs = MsSince(loadStart);
-    device.SetCountFragments(FALSE);
-    device.GetFragmentCount();
-    device.GetShadedFragmentCount();
-    const UINT programsBuiltByLoading = device.GetBuiltProgramCount();
+    device.SetCountFragments(false);
+    const UINT programsBuiltByLoading = device.TakeStatistics().ProgramsBuilt;
     TFrameDriver driver(BenchmarkFps);
     driver.FollowGrid();
     if (from > 0 && !PlayFastForward(driver, from)) {
@@ -154,13 +152,14 @@ int RunBenchmark(const TShowOptions& Options) {
     report.FastForward = driver.LastFastForward();
     const double pixels = static_cast<double>(Options.Width) * Options.Height;
     const auto takeFill = [&device, pixels](TFrameSample& sample) {
-      sample.Fill = static_cast<double>(device.GetFragmentCount()) / pixels;
-      sample.Shaded = static_cast<double>(device.GetShadedFragmentCount()) / pixels;
+      const DeviceStatistics counted = device.TakeStatistics();
+      sample.Fill = static_cast<double>(counted.FragmentsWritten) / pixels;
+      sample.Shaded = static_cast<double>(counted.FragmentsShaded) / pixels;
     };
     // A frame's fill arrives with the frame after it, the last one's when
     // counting stops.
     std::vector<std::pair<int32_t, TFrameSample>> timed;
-    device.SetCountFragments(TRUE);
+    device.SetCountFragments(true);
     while (!to || driver.NextFrameTime() < *to) {
       const uint32_t at = driver.NextFrameTime();
       const Clock::time_point frameStart = Clock::now();
@@ -170,11 +169,11 @@ int RunBenchmark(const TShowOptions& Options) {
       timed.push_back({CurrentScene, {MsSince(frameStart), ProcessCpuMs() - cpuStart, 0, 0, at}});
       if (timed.size() > 1) takeFill(timed[timed.size() - 2].second);
     }
-    device.SetCountFragments(FALSE);
+    device.SetCountFragments(false);
     if (!timed.empty()) takeFill(timed.back().second);
     report.Frames = timed.size();
     for (const auto& [scene, sample] : timed) frames[scene].push_back(sample);
-    report.ProgramsBuiltAfterLoading = device.GetBuiltProgramCount() - programsBuiltByLoading;
+    report.ProgramsBuiltAfterLoading = device.TakeStatistics().ProgramsBuilt - programsBuiltByLoading;
     report.PeakMemoryMb = static_cast<double>(PeakResidentKb()) / KbPerMb;
   }
   for (const auto& [scene, samples] : frames)

@@ -163,7 +163,7 @@ TCapturedFrames CaptureFrames(const TShowOptions& Options, TFrameSink& Sink, TSo
     for (; nextAt < Options.At.size() && time >= Options.At[nextAt]; ++nextAt) names.push_back(Options.At[nextAt]);
     if (!names.empty()) {
       UINT width = 0, height = 0;
-      Engine->D3D->Device->ReadBackBuffer(pixels, &width, &height);
+      Engine->D3D->Tools().ReadBackBuffer(pixels, &width, &height);
       for (uint32_t name : names) {
         if (!Sink.Write(name, pixels, width, height, result.Error)) return result;
         ++result.Written;

@@ -49,7 +49,8 @@ std::string MusicWhereabouts() {
 }
 }  // namespace
 
-TLiveShow::TLiveShow(bool DevKeys_, int32_t LoopScene_) : DevKeys(DevKeys_), LoopScene(LoopScene_) {
+TLiveShow::TLiveShow(bool DevKeys_, int32_t LoopScene_, TWarmUpPlan RewindWarmUp_)
+    : DevKeys(DevKeys_), LoopScene(LoopScene_), RewindWarmUp(std::move(RewindWarmUp_)) {
   if (!DevKeys) return;
   Engine->OnKeyDown = [this](WPARAM Key) { return HandleKey(Key); };
   Engine->OnFrameDrawn = [this] { FrameDrawn(); };
@@ -145,7 +146,7 @@ void TLiveShow::SeekTo(uint32_t Time) {
   const bool paused = Paused();
   if (MusicPlays()) MusicPlayer->Pause(MusicChannel);
   if (Time < Engine->Time || (Time == 0 && Driver.Played())) {
-    RewindShow();
+    RewindShow(RewindWarmUp);
     Driver.ShowRewound();
   }
   // Presses meanwhile count on from here.
@@ -183,8 +184,7 @@ bool TLiveShow::LoopAtSceneEnd() {
   const TTimelineRow& timing = TimelineRow(LoopScene);
   // The frame about to be rendered must not reach the end: the scene would
   // hand over (or the last one close the show).
-  const uint32_t next = Engine->Time + (timeGetTime() - Engine->LastTick);
-  if (next < timing.Start + timing.Length) return false;
+  if (Engine->NextFrameTime() < timing.Start + timing.Length) return false;
   SeekTo(timing.Start);
   return true;
 }
@@ -193,7 +193,7 @@ void TLiveShow::FrameDrawn() {
   const bool wanted = SaveAsked || PauseAsked || KeepNextPicture || Paused();
   if (!wanted || Driver.FastForwarding()) return;
   KeepNextPicture = false;
-  Shown.Ok = SUCCEEDED(Engine->D3D->Device->ReadBackBuffer(Shown.Pixels, &Shown.Width, &Shown.Height));
+  Shown.Ok = SUCCEEDED(Engine->D3D->Tools().ReadBackBuffer(Shown.Pixels, &Shown.Width, &Shown.Height));
   Shown.Time = Engine->Time;
   if (!SaveAsked) return;
   SaveAsked = false;
@@ -231,8 +231,8 @@ void TLiveShow::UpdateTitle() {
 namespace {
 // The part of the interactive show after loading: started at Options.Start,
 // with or without the developer keys, until it closes.
-void RunLiveShow(const TShowOptions& Options) {
-  TLiveShow show(Options.Dev, Options.Loop);
+void RunLiveShow(const TShowOptions& Options, const TWarmUpPlan& WarmUp) {
+  TLiveShow show(Options.Dev, Options.Loop, WarmUp);
   show.StartAt(Options.Start);
   show.Run();
 }
@@ -260,8 +260,8 @@ int RunDemo(const TShowOptions& Options) {
     if (Engine->Ok) {
       const TBackgroundWarmUp warmUp(ScreenWidth, ScreenHeight, false);
       PresentBlackFrame();
-      LoadShow(TMusicMode::Play);
-      RunLiveShow(Options);
+      LoadShow(TMusicMode::Play, warmUp.LoadingPlan());
+      RunLiveShow(Options, warmUp.LoadingPlan());
     } else {
       failure = Engine->ErrorText;
     }

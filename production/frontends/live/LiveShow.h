@@ -20,6 +20,7 @@
 #include "FrameDriver.h"
 #include "ShowOptions.h"
 #include "d3d9_types.h"
+#include "sGlobals.h"
 #include "window.h"
 
 // How far Right and Left move the show.
@@ -29,8 +30,9 @@ inline constexpr uint32_t FastForwardFps = 60;
 
 class TLiveShow {
  public:
-  // Works on the loaded show in Engine, its music not started yet.
-  TLiveShow(bool DevKeys, int32_t LoopScene);
+  // Works on the loaded show in Engine, its music not started yet. A rewind
+  // draws the program list's setups as RewindWarmUp says.
+  TLiveShow(bool DevKeys, int32_t LoopScene, TWarmUpPlan RewindWarmUp = {});
   ~TLiveShow();
   TLiveShow(const TLiveShow&) = delete;
   TLiveShow& operator=(const TLiveShow&) = delete;
@@ -75,6 +77,7 @@ class TLiveShow {
   TFrameDriver Driver{FastForwardFps};
   bool DevKeys;
   int32_t LoopScene;
+  TWarmUpPlan RewindWarmUp;
   // A seek a key asked for, made once the messages are taken, and the one
   // being made.
   std::optional<uint32_t> PendingSeek, SeekingTo;

@@ -78,9 +78,9 @@ std::vector<std::string> HelperEnvironment() {
 bool WarmUpIn(HWND Window, TWarmUpShare& Share) {
   CreateShowEngineIn(Window, static_cast<int32_t>(Share.Width), static_cast<int32_t>(Share.Height));
   if (!Engine->Ok) return false;
-  Engine->D3D->Device->SetCountFragments(Share.CountsFragments != 0);
+  Engine->D3D->Tools().SetCountFragments(Share.CountsFragments != 0);
   MuteLoadReports();  // the show says what is wrong with its files
-  WarmUpShowSetups({true, &Share.NextSetup});
+  WarmUpShowSetups({true, [&Share] { return Share.NextSetup.fetch_add(1); }});
   return true;
 }
 }  // namespace
@@ -121,16 +121,19 @@ TBackgroundWarmUp::TBackgroundWarmUp(int32_t Width, int32_t Height, bool CountsF
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
   close(share);
-  if (Helper > 0) PlanLoadingWarmUp({false, &Share->NextSetup});
 }
 
 TBackgroundWarmUp::~TBackgroundWarmUp() {
   if (Helper > 0) {
-    PlanLoadingWarmUp({});
     kill(Helper, SIGKILL);
     waitpid(Helper, nullptr, 0);
   }
   if (Share) munmap(Share, sizeof(TWarmUpShare));
+}
+
+TWarmUpPlan TBackgroundWarmUp::LoadingPlan() const {
+  if (Helper <= 0) return {};
+  return {false, [share = Share] { return share->NextSetup.fetch_add(1); }};
 }
 
 int RunBackgroundWarmUp() {

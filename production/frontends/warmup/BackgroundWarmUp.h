@@ -23,6 +23,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "sGlobals.h"
+
 // What the show hands its helper, in memory both map.
 struct TWarmUpShare {
   std::atomic<uint32_t> NextSetup{0};  // the list's next setup nobody took yet
@@ -35,17 +37,19 @@ struct TWarmUpShare {
 class TBackgroundWarmUp {
  public:
   // Starts the helper for a show of this size, counting fragments or not
-  // (see TWarmUpShare), and shares loading's warm-up
-  // with it (see PlanLoadingWarmUp); call once the engine (and so the video
-  // driver) is up, before loading.
+  // (see TWarmUpShare); call once the engine (and so the video driver) is
+  // up, before loading.
   TBackgroundWarmUp(int32_t Width, int32_t Height, bool CountsFragments);
-  // Stops a helper still at work and collects it; loading warms up alone
-  // again.
+  // Stops a helper still at work and collects it.
   ~TBackgroundWarmUp();
   TBackgroundWarmUp(const TBackgroundWarmUp&) = delete;
   TBackgroundWarmUp& operator=(const TBackgroundWarmUp&) = delete;
 
   bool Started() const { return Helper > 0; }
+  // How loading shares the warm-up with the helper: the setups come from
+  // the counter the two share; alone when no helper started. Good while
+  // this object lives.
+  TWarmUpPlan LoadingPlan() const;
 
  private:
   pid_t Helper = -1;

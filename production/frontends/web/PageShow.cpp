@@ -89,7 +89,7 @@ void HandCapturedFrame() {
   const uint32_t time = Driver->DemoTimeOf(Driver->FrameIndex());
   std::vector<D3DCOLOR> pixels;
   UINT width = 0, height = 0;
-  Engine->D3D->Device->ReadBackBuffer(pixels, &width, &height);
+  Engine->D3D->Tools().ReadBackBuffer(pixels, &width, &height);
   // Every listed time this frame is the first at or after.
   for (; Capture.Next < Capture.Times.size() && time >= Capture.Times[Capture.Next]; ++Capture.Next)
     HandPageFrame(Capture.Times[Capture.Next], pixels.data(), static_cast<int>(width), static_cast<int>(height));
