@@ -67,7 +67,7 @@ std::map<unsigned, std::vector<png_byte>> PlayedThrough(const std::vector<unsign
     const unsigned time = driver.DemoTimeOf(driver.FrameIndex());
     if (std::find(Times.begin(), Times.end(), time) != Times.end()) {
       UINT width = 0, height = 0;
-      Engine->D3D->Device->ReadBackBuffer(pixels, &width, &height);
+      Engine->D3D->Tools().ReadBackBuffer(pixels, &width, &height);
       std::vector<png_byte>& rgb = pictures[time];
       for (D3DCOLOR pixel : pixels)
         rgb.insert(rgb.end(), {static_cast<png_byte>(pixel >> 16), static_cast<png_byte>(pixel >> 8),
