@@ -8,3 +8,5 @@ ferrolith_test(test_d3dx_shader SOURCES test_d3dx_shader.cpp LIBS ferrolith_d3dx
 pkg_check_modules(FERROLITH_D3DX_TEST_SDL2 REQUIRED IMPORTED_TARGET sdl2)
 ferrolith_test(test_gl_d3dx SOURCES test_gl_d3dx.cpp
                LIBS ferrolith_d3dx ferrolith_graphics_gl PkgConfig::FERROLITH_D3DX_TEST_SDL2 LABELS gl)
+ferrolith_test(test_gl_hlsl_shaders SOURCES test_gl_hlsl_shaders.cpp
+               LIBS ferrolith_d3dx ferrolith_graphics_gl PkgConfig::FERROLITH_D3DX_TEST_SDL2 LABELS gl)

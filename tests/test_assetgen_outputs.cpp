@@ -174,16 +174,16 @@ TEST_F(GeneratedArchive, ShaderSourcesDefineTheirEntryAndConstants) {
     const char* Key;
     std::vector<std::string> Needed;
   } shaders[] = {
-      {"pshBlur", {"vec4 BlurShader(vec2 uv)", "uniform float fBlurLevel;"}},
-      {"pshBlurSmoke", {"vec4 BlurSmokeShader(vec2 uv)", "uniform float fSmokeLevel;", "uniform float fOnePixel;"}},
-      {"pshSinus", {"vec4 SinusShader(vec2 uv)", "uniform float fSinusLevel;"}},
+      {"pshBlur", {"float4 BlurShader(", "float fBlurLevel;", "tex2D("}},
+      {"pshBlurSmoke", {"float4 BlurSmokeShader(", "float fSmokeLevel", "float fOnePixel", "tex2D("}},
+      {"pshSinus", {"float4 SinusShader(", "float fSinusLevel;", "tex2D("}},
   };
   for (const auto& shader : shaders) {
     const TqorResourceItem item = Read(shader.Key);
     const std::string source(reinterpret_cast<const char*>(item.Bytes().data()), item.Size);
     for (const std::string& text : shader.Needed) EXPECT_NE(source.find(text), std::string::npos) << shader.Key << " lacks " << text;
-    EXPECT_EQ(source.find("#version"), std::string::npos) << shader.Key;
-    EXPECT_EQ(source.find("uniform sampler2D"), std::string::npos) << shader.Key << " redeclares the backend's sampler";
+    // HLSL for Direct3D 9, not GLSL.
+    for (const char* glsl : {"#version", "vec4 ", "texture("}) EXPECT_EQ(source.find(glsl), std::string::npos) << shader.Key << " has " << glsl;
   }
 }
 

@@ -291,13 +291,16 @@ TEST_F(GlPixelPipeline, FlatShadingTakesTheFirstVertexColour) {
 
 PixelShaderCode TintShader() {
   PixelShaderCode code;
-  code.Source =
-      "uniform float Red;\n"
-      "uniform float Green;\n"
-      "vec4 Tint(vec2 uv) { return vec4(Red, Green, texture(s0, uv).b * Diffuse.b, 1.0); }\n";
+  // Red in c0, green in c1, as the shader compiler front lays them out.
+  code.Source = code.SourceEs =
+      "uniform vec4 PsConstants[2];\n"
+      "uniform sampler2D s0;\n"
+      "vec4 PixelShaderColour() {\n"
+      "  return vec4(PsConstants[0].x, PsConstants[1].x, texture(s0, TexCoord0).b * Diffuse.b, 1.0);\n"
+      "}\n";
   code.EntryPoint = "Tint";
   code.Profile = "ps_2_0";
-  code.Constants = {"Red", "Green"};
+  code.ConstantRegisters = 2;
   return code;
 }
 
@@ -327,13 +330,11 @@ TEST_F(GlPixelPipeline, PixelShaderReadsItsConstantsByRegister) {
 
 TEST_F(GlPixelPipeline, BrokenPixelShaderFailsCleanly) {
   PixelShaderCode broken = TintShader();
-  broken.Source = "vec4 Tint(vec2 uv) { return undefinedThing * uv.x; }\n";
-  PixelShaderCode missingEntry = TintShader();
-  missingEntry.EntryPoint = "NoSuchEntry";
-  PixelShaderCode badEntryName = TintShader();
-  badEntryName.EntryPoint = "Tint(uv); }";
-  for (const PixelShaderCode* code : {&broken, &missingEntry, &badEntryName}) {
-    SCOPED_TRACE(code->EntryPoint);
+  broken.Source = broken.SourceEs = "vec4 PixelShaderColour() { return undefinedThing * TexCoord0.x; }\n";
+  PixelShaderCode missingColour = TintShader();
+  missingColour.Source = missingColour.SourceEs = "vec4 Tint() { return Diffuse; }\n";
+  for (const PixelShaderCode* code : {&broken, &missingColour}) {
+    SCOPED_TRACE(code->Source);
     std::shared_ptr<IDirect3DPixelShader9> shader;
     EXPECT_TRUE(FAILED(Device().CreatePixelShader(*code, shader)));
     EXPECT_FALSE(shader);

@@ -13,13 +13,15 @@ ProgramKey KeyOfCurrentState(IDirect3DDevice9& device, uint32_t shaderId = 0) {
   return MakeProgramKey(state, CollectActiveLights(state), D3DPT_TRIANGLESTRIP, shaderId, true);
 }
 
-PixelShaderCode HalfShader() {
+// A pixel shader's translated text, as the shader compiler front makes it.
+PixelShaderCode ScaledShader(const char* scale) {
   PixelShaderCode code;
-  code.Source = "vec4 HalfOfIt(vec2 uv) { return texture(s0, uv) * 0.5; }\n";
+  code.Source = code.SourceEs = std::string("uniform sampler2D s0;\nvec4 PixelShaderColour() { return texture(s0, TexCoord0) * ") + scale + "; }\n";
   code.EntryPoint = "HalfOfIt";
   code.Profile = "ps_2_0";
   return code;
 }
+PixelShaderCode HalfShader() { return ScaledShader("0.5"); }
 }  // namespace
 
 // Two programs and three setups, the second program's setup last, as a
@@ -204,8 +206,7 @@ TEST_F(GlProgramList, AShaderMadeAgainFromEqualCodeDrawsWithTheProgramsBuiltForT
   // No texture on stage 0 reads white.
   EXPECT_NEAR(static_cast<int>(Pixel(4, 4) & 0xFF), 128, 1);
 
-  PixelShaderCode quarter = HalfShader();
-  quarter.Source = "vec4 HalfOfIt(vec2 uv) { return texture(s0, uv) * 0.25; }\n";
+  const PixelShaderCode quarter = ScaledShader("0.25");
   ASSERT_EQ(Device().CreatePixelShader(quarter, shader), D3D_OK);
   ASSERT_EQ(Device().SetPixelShader(shader), D3D_OK);
   DrawFullScreen(0xFF336699);

@@ -128,7 +128,7 @@ TEST_F(QrsTool, PacksListsAndExtractsByteForByte) {
   const Input Inputs[] = {
       {"Chip1Top.bmp", "Chip1Top", 1, "Chip1Top.bmp"},
       {"Logo.JPEG", "Logo", 2, "Logo.jpg"},
-      {"pshBlur.glsl", "pshBlur", 3, "pshBlur.bin"},
+      {"pshBlur.hlsl", "pshBlur", 3, "pshBlur.bin"},
       {"Torus", "Torus", 3, "Torus.bin"},
   };
   std::filesystem::create_directory(Work.Path / "art");

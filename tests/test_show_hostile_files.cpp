@@ -53,8 +53,9 @@ void WildFaces(std::vector<uint8_t>& bytes) {
   const size_t vertices = static_cast<size_t>(bytes[0] | bytes[1] << 8);
   for (size_t at = 4 + vertices * 6; at + 1 < bytes.size(); at += 2) bytes[at] = 0xFF, bytes[at + 1] = 0x7F;
 }
-void BrokenGlsl(std::vector<uint8_t>& bytes) {
-  const std::string text = "uniform float fBlurLevel;\nvec4 BlurShader(vec2 uv) { return texture(s0, uv) +* ; }\n";
+void BrokenHlsl(std::vector<uint8_t>& bytes) {
+  const std::string text =
+      "float fBlurLevel;\nsampler2D s;\nfloat4 BlurShader(float2 uv : TEXCOORD0) : COLOR { return tex2D(s, uv) +* ; }\n";
   bytes.assign(text.begin(), text.end());
 }
 
@@ -66,7 +67,7 @@ const TItemDamage ItemDamages[] = {
     {"Bogancs", "mesh whose faces name missing vertices", WildFaces},
     {"Torus", "mesh cut in half", CutToHalf},
     {"Duck", "mesh of zero bytes", Empty},
-    {"pshBlur", "shader that does not compile", BrokenGlsl},
+    {"pshBlur", "shader that does not compile", BrokenHlsl},
     {"pshBlurSmoke", "shader of binary noise", Scramble},
     {"pshSinus", "shader cut in half", CutToHalf},
 };

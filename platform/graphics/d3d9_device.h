@@ -50,22 +50,27 @@ class IDirect3DVertexBuffer9 : public IDirect3DResource9 {
 
 class IDirect3DPixelShader9 : public IDirect3DResource9 {};
 
-// What the shader compiler front hands to CreatePixelShader: the checked
-// GLSL text of one entry point and its float constants in register order
-// (constant k lives in register c[k]).
+// What the shader compiler front hands to CreatePixelShader: one entry
+// point translated to GLSL, once as GLSL 3.30 (Source) and once as GLSL ES
+// 3.00 (SourceEs), each without its #version line, the backend taking the
+// one its context speaks.
 //
-// A pixel-shader source is GLSL 3.30 fragment code without a #version line.
-// It may declare `uniform float NAME;` constants (one register each, in
-// declaration order) and defines `vec4 ENTRY(vec2 uv)`. The backend puts in
-// front of it `uniform sampler2D s0;` (the texture of stage 0, sampled in
-// Direct3D orientation: v = 0 is the top row), `in vec2 TexCoord0;` and
-// `in vec4 Diffuse;` (the interpolated vertex colour), and calls the entry
-// with TexCoord0 for every pixel.
+// The text defines `vec4 PixelShaderColour()`, the pixel's colour, and
+// declares no stage inputs or outputs of its own. It reads:
+// - `uniform vec4 PsConstants[ConstantRegisters];`, when it has constants:
+//   the registers c0, c1, ... as SetPixelShaderConstantF stores them;
+// - `uniform sampler2D s0;`, when it samples: the texture of stage 0,
+//   sampled in Direct3D orientation (v = 0 is the top row);
+// - `TexCoord0` (vec2, stage 0's coordinate) and `Diffuse` (vec4, the
+//   interpolated vertex colour), which the backend declares in front of it.
+// The backend calls PixelShaderColour() for every pixel and applies the
+// alpha test and fog that follow a pixel shader.
 struct PixelShaderCode {
   std::string Source;
+  std::string SourceEs;
   std::string EntryPoint;
   std::string Profile;
-  std::vector<std::string> Constants;
+  UINT ConstantRegisters = 0;
   bool operator==(const PixelShaderCode&) const = default;
 };
 

@@ -1,7 +1,6 @@
-// Shaders: the three post-process pixel-shader sources of the archive, GLSL
-// fragment code in the device's pixel-shader contract (no #version line;
-// `uniform float` constants; `vec4 ENTRY(vec2 uv)`; the backend declares
-// `uniform sampler2D s0`).
+// Shaders: the three post-process pixel-shader sources of the archive, HLSL
+// for the ps_2_0 profile: one float4 ENTRY(float2 uv : TEXCOORD0) : COLOR
+// each, sampling the captured picture through the sampler of stage 0.
 #pragma once
 
 #include <array>

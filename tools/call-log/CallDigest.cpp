@@ -130,12 +130,9 @@ void TCallDigest::AddShader(const std::shared_ptr<IDirect3DPixelShader9>& Shader
   const auto* recorded = dynamic_cast<const RecordingPixelShader*>(Shader.get());
   if (!recorded) return;
   const PixelShaderCode& code = recorded->Code();
-  for (const std::string* text : {&code.Source, &code.EntryPoint, &code.Profile}) {
+  for (const std::string* text : {&code.Source, &code.SourceEs, &code.EntryPoint, &code.Profile}) {
     Add(static_cast<uint64_t>(text->size()));
     Bytes += *text;
   }
-  for (const std::string& name : code.Constants) {
-    Add(static_cast<uint64_t>(name.size()));
-    Bytes += name;
-  }
+  Add(code.ConstantRegisters);
 }

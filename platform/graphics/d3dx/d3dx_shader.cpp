@@ -1,70 +1,18 @@
-// d3dx_shader.cpp: a small GLSL scanner: comments out, tokens in, then the
-// two patterns we care about at file scope.
+// d3dx_shader.cpp: argument checks, macros, the two compilers in a row and
+// the constant table over what they found.
 #include "d3dx_shader.h"
 
 #include <cctype>
 #include <cstring>
 #include <vector>
 
+#include "hlsl_to_spirv.h"
+#include "spirv_to_glsl.h"
+
 namespace {
 
-struct Token {
-  std::string Text;
-  int Depth;  // brace depth the token sits at; 0 is file scope
-};
-
-// Identifiers, numbers and single punctuation characters; comments and
-// preprocessor lines are skipped.
-std::vector<Token> Tokenise(const std::string& source) {
-  std::vector<Token> tokens;
-  int depth = 0;
-  bool lineStart = true;
-  for (size_t i = 0; i < source.size();) {
-    const char c = source[i];
-    if (source.compare(i, 2, "//") == 0 || (lineStart && c == '#')) {
-      i = source.find('\n', i);
-      if (i == std::string::npos) break;
-      continue;
-    }
-    if (source.compare(i, 2, "/*") == 0) {
-      const size_t end = source.find("*/", i + 2);
-      i = end == std::string::npos ? source.size() : end + 2;
-      continue;
-    }
-    if (c == '\n') lineStart = true;
-    if (std::isspace(static_cast<unsigned char>(c))) {
-      ++i;
-      continue;
-    }
-    lineStart = false;
-    if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
-      size_t end = i;
-      while (end < source.size() && (std::isalnum(static_cast<unsigned char>(source[end])) || source[end] == '_'))
-        ++end;
-      tokens.push_back({source.substr(i, end - i), depth});
-      i = end;
-      continue;
-    }
-    if (c == '}') --depth;
-    tokens.push_back({std::string(1, c), depth});
-    if (c == '{') ++depth;
-    ++i;
-  }
-  return tokens;
-}
-
-// At file scope, `tokens[at...]` reads `pattern`; an empty pattern entry
-// matches any identifier.
-bool Matches(const std::vector<Token>& tokens, size_t at, std::initializer_list<const char*> pattern) {
-  if (at + pattern.size() > tokens.size()) return false;
-  for (const char* expected : pattern) {
-    const Token& token = tokens[at++];
-    if (token.Depth != 0) return false;
-    const bool identifier = std::isalpha(static_cast<unsigned char>(token.Text[0])) || token.Text[0] == '_';
-    if (*expected ? token.Text != expected : !identifier) return false;
-  }
-  return true;
-}
+// ps_2_0 has 32 float constant registers, and so does the device.
+constexpr UINT FloatRegisters = 32;
 
 // ps_<major>_<minor>, as D3DX names pixel-shader profiles (ps_2_0, ps_2_a, ps_3_0 ...).
 bool IsPixelProfile(const char* profile) {
@@ -75,22 +23,39 @@ bool IsPixelProfile(const char* profile) {
 
 class ConstantTable : public ID3DXConstantTable {
  public:
-  explicit ConstantTable(std::vector<std::string> names) : Names_(std::move(names)) {}
+  explicit ConstantTable(std::vector<ShaderConstantInfo> constants) : Constants_(std::move(constants)) {}
 
-  HRESULT SetFloat(const std::shared_ptr<IDirect3DDevice9>& device, const char* name, float value) override {
-    if (!device || !name) return D3DERR_INVALIDCALL;
-    for (UINT index = 0; index < Names_.size(); ++index)
-      if (Names_[index] == name) {
-        const float vector[4] = {value, 0, 0, 0};
-        return device->SetPixelShaderConstantF(index, vector, 1);
-      }
-    return D3DERR_INVALIDCALL;
+  HRESULT SetFloat(const std::shared_ptr<IDirect3DDevice9>& device, D3DXHANDLE name, float value) override {
+    const ShaderConstantInfo* constant = Find(name);
+    if (!device || !constant || constant->Sampler) return D3DERR_INVALIDCALL;
+    const float vector[4] = {value, 0, 0, 0};
+    return device->SetPixelShaderConstantF(constant->RegisterIndex, vector, 1);
   }
 
-  UINT GetConstantCount() override { return static_cast<UINT>(Names_.size()); }
+  UINT GetConstantCount() override { return static_cast<UINT>(Constants_.size()); }
+
+  D3DXHANDLE GetConstant(D3DXHANDLE parent, UINT index) override {
+    return !parent && index < Constants_.size() ? Constants_[index].Name.c_str() : nullptr;
+  }
+
+  HRESULT GetConstantDesc(D3DXHANDLE handle, D3DXCONSTANT_DESC* desc, UINT* count) override {
+    const ShaderConstantInfo* constant = Find(handle);
+    if (!constant || !desc || !count || *count < 1) return D3DERR_INVALIDCALL;
+    *desc = {constant->Name.c_str(), constant->Sampler ? D3DXRS_SAMPLER : D3DXRS_FLOAT4, constant->RegisterIndex,
+             constant->RegisterCount};
+    *count = 1;
+    return D3D_OK;
+  }
 
  private:
-  std::vector<std::string> Names_;
+  const ShaderConstantInfo* Find(D3DXHANDLE name) const {
+    if (!name) return nullptr;
+    for (const ShaderConstantInfo& constant : Constants_)
+      if (constant.Name == name) return &constant;
+    return nullptr;
+  }
+
+  std::vector<ShaderConstantInfo> Constants_;
 };
 
 HRESULT Fail(std::string* errors, const std::string& message) {
@@ -118,22 +83,22 @@ HRESULT D3DXCompileShader(const char* source, UINT length, const D3DXMACRO* defi
   const std::string text = length ? std::string(source, strnlen(source, length)) : std::string(source);
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) return Fail(errors, "empty shader source");
 
-  const std::vector<Token> tokens = Tokenise(text);
-  std::vector<std::string> names;
-  bool entryFound = false;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    if (Matches(tokens, i, {"uniform", "float", "", ";"})) names.push_back(tokens[i + 2].Text);
-    if (Matches(tokens, i, {"vec4", entryPoint, "(", "vec2"})) entryFound = true;
-  }
-  if (!entryFound)
-    return Fail(errors, std::string("entry point 'vec4 ") + entryPoint + "(vec2 ...)' not found");
-
-  // Macros become #define lines in front of the text.
   std::string prologue;
   for (const D3DXMACRO* macro = defines; macro && macro->Name; ++macro)
     prologue += std::string("#define ") + macro->Name + " " + (macro->Definition ? macro->Definition : "") + "\n";
 
-  code = std::make_unique<PixelShaderCode>(PixelShaderCode{prologue + text, entryPoint, profile, names});
-  constants = std::make_shared<ConstantTable>(std::move(names));
+  std::vector<uint32_t> spirv;
+  TranslatedPixelShader translated;
+  std::string messages;
+  if (!CompileHlslToSpirv(text, prologue, entryPoint, spirv, messages) ||
+      !TranslateSpirvToGlsl(spirv, translated, messages))
+    return Fail(errors, messages);
+  if (translated.ConstantRegisters > FloatRegisters)
+    return Fail(errors, "the constants take " + std::to_string(translated.ConstantRegisters) +
+                            " float registers; ps_2_0 has " + std::to_string(FloatRegisters));
+
+  code = std::make_unique<PixelShaderCode>(PixelShaderCode{std::move(translated.Glsl), std::move(translated.GlslEs),
+                                                           entryPoint, profile, translated.ConstantRegisters});
+  constants = std::make_shared<ConstantTable>(std::move(translated.Constants));
   return D3D_OK;
 }

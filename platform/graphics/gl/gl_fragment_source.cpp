@@ -153,13 +153,12 @@ std::string FragmentProgramSource(const ProgramKey& key) {
 
 std::string PixelShaderProgramSource(const PixelShaderCode& code, const ProgramKey& key) {
   std::string s = GlslPrologue();
-  s += "uniform sampler2D s0;\n"
-       "in vec2 TexCoord0;\n"
+  s += "in vec2 TexCoord0;\n"
        "in vec4 Diffuse;\n"
        "out vec4 FragColor;\n";
-  s += code.Source;
+  s += GlEs ? code.SourceEs : code.Source;
   s += "\n" + TailDeclarations(key);
-  s += "void main() {\n  vec4 result = " + code.EntryPoint + "(TexCoord0);\n";
+  s += "void main() {\n  vec4 result = PixelShaderColour();\n";
   s += Tail(key);
   return s + "  FragColor = result;\n}\n";
 }

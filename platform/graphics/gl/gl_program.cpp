@@ -62,13 +62,6 @@ GLuint Link(const std::string& vertexSource, const std::string& fragmentSource, 
   return 0;
 }
 
-bool IsIdentifier(const std::string& name) {
-  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
-  for (const char c : name)
-    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-  return true;
-}
-
 // Equal code gets the same id, so a shader made again (the show loaded
 // again after going back) draws with the programs built for the first
 // instead of linking new ones beside them.
@@ -86,10 +79,6 @@ HRESULT GlPixelShader::Create(const PixelShaderCode& code, std::shared_ptr<GlPix
                               std::string& log) {
   shader.reset();
   log.clear();
-  if (!IsIdentifier(code.EntryPoint)) {
-    log = "pixel shader entry point '" + code.EntryPoint + "' is not a GLSL identifier";
-    return E_FAIL;
-  }
   const GLuint compiled = Compile(GL_FRAGMENT_SHADER, PixelShaderProgramSource(code, ProgramKey{}), log);
   if (!compiled) return E_FAIL;
   glDeleteShader(compiled);
@@ -111,7 +100,7 @@ GlProgram& GlProgramCache::Find(const ProgramKey& key, const GlPixelShader* shad
     const std::string fragment = shader ? PixelShaderProgramSource(shader->Code(), key) : FragmentProgramSource(key);
     program->Name = Link(VertexProgramSource(key), fragment, log);
     if (program->Name) {
-      program->Locations.Locate(program->Name, shader ? shader->Code().Constants : std::vector<std::string>{});
+      program->Locations.Locate(program->Name, shader ? shader->Code().ConstantRegisters : 0);
       context_->Cache().UseProgram(program->Name);
       glUniform1i(program->Locations.Sampler, static_cast<GLint>(DrawTextureUnit));
     } else {

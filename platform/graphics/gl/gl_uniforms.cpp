@@ -26,7 +26,7 @@ UniformGroup UniformGroupOfRenderState(D3DRENDERSTATETYPE state) {
   }
 }
 
-void UniformLocations::Locate(GLuint program, const std::vector<std::string>& constantNames) {
+void UniformLocations::Locate(GLuint program, UINT constantRegisters) {
   const auto at = [program](const char* name) { return glGetUniformLocation(program, name); };
   WorldView = at("FfpWorldView");
   Projection = at("FfpProjection");
@@ -48,8 +48,8 @@ void UniformLocations::Locate(GLuint program, const std::vector<std::string>& co
   TextureFactor = at("FfpTextureFactor");
   AlphaRef = at("FfpAlphaRef");
   Sampler = at("s0");
-  Constants.clear();
-  for (const std::string& name : constantNames) Constants.push_back(at(name.c_str()));
+  Constants = at("PsConstants");
+  ConstantRegisters = constantRegisters;
 }
 
 namespace {
@@ -162,9 +162,10 @@ void UploadGroup(UniformGroup group, const UniformLocations& at, const DrawConte
       glUniform1f(at.AlphaRef, static_cast<float>(state.RenderStates[D3DRS_ALPHAREF] & 0xFF));
       break;
     case UniformGroup::Constants:
-      // One float per register: the shader's constants are scalars.
-      for (size_t k = 0; k < at.Constants.size() && k < state.PixelShaderConstants.size(); ++k)
-        glUniform1f(at.Constants[k], state.PixelShaderConstants[k][0]);
+      if (at.Constants >= 0)
+        glUniform4fv(at.Constants,
+                     static_cast<GLsizei>(std::min<size_t>(at.ConstantRegisters, state.PixelShaderConstants.size())),
+                     state.PixelShaderConstants.front().data());
       break;
     case UniformGroup::Count: break;
   }

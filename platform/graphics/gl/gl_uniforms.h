@@ -29,10 +29,11 @@ struct UniformLocations {
   GLint FogParams = -1, FogColor = -1, PointSize = -1, PointScale = -1;
   GLint TextureFactor = -1, AlphaRef = -1;
   GLint Sampler = -1;  // s0, the texture of stage 0
-  std::vector<GLint> Constants;  // pixel-shader registers c0, c1, ...
+  GLint Constants = -1;  // PsConstants, the pixel-shader registers c0, c1, ...
+  UINT ConstantRegisters = 0;
 
   // Looks every name up in a linked program.
-  void Locate(GLuint program, const std::vector<std::string>& constantNames);
+  void Locate(GLuint program, UINT constantRegisters);
 };
 
 // What the uniforms are computed from besides the state block.
