@@ -22,16 +22,18 @@ deb-src http://mirror.example/debian bookworm main
 LIST
 echo "deb http://other.example/debian bookworm non-free" >"$etc/sources.list.d/other.list"
 echo "deb http://disabled.example/debian bookworm main" >"$etc/sources.list.d/old.list.disabled"
-cat >"$etc/sources.list.d/debian.sources" <<'SOURCES'
-Types: deb deb-src
-URIs: http://a.example/debian
+# A key given inline runs over several lines.
+stanza='URIs: http://a.example/debian
 Suites: bookworm bookworm-updates
 Components: main
 Signed-By:
  -----BEGIN PGP PUBLIC KEY BLOCK-----
  .
  mQINBFxZ
- -----END PGP PUBLIC KEY BLOCK-----
+ -----END PGP PUBLIC KEY BLOCK-----'
+cat >"$etc/sources.list.d/debian.sources" <<SOURCES
+Types: deb deb-src
+$stanza
 
 # sources only: nothing to derive
 Types: deb-src
@@ -49,15 +51,8 @@ deb-src http://127.0.0.1:3142/debian bookworm-updates main
 deb-src http://other.example/debian bookworm non-free
 '
 expect_same "deb822 stanzas" "$work/out/apt/sources.list.d/machine.sources" \
-'Types: deb-src
-URIs: http://a.example/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By:
- -----BEGIN PGP PUBLIC KEY BLOCK-----
- .
- mQINBFxZ
- -----END PGP PUBLIC KEY BLOCK-----
+"Types: deb-src
+$stanza
 
 Types: deb-src
 URIs: http://c.example/debian
@@ -65,7 +60,7 @@ Suites: sid
 Components: main
 Enabled: no
 
-'
+"
 
 # Only deb-src entries: nothing to mirror.
 rm -f "$etc"/sources.list.d/*

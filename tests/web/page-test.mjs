@@ -102,16 +102,23 @@ describe("the page", () => {
   test("plays from the settings form past the first scene change, the clock advancing", {timeout: 300000}, async () => {
     const tab = await openPage(await serve(page));
     await tab.waitForSelector("#setup:not([hidden]) button");
+    const formShown = await tab.evaluate(() => performance.now());
     const labels = await tab.$$eval("#setup button, #setup label", (all) => all.map((e) => e.textContent));
     for (const text of ["Resolution", "fullscreen", "vertical sync", "Run", "Quit"]) assert.ok(labels.includes(text), text);
     // Windowed, so the headless browser need not grant full screen.
     await tab.$$eval("#setup input[type=checkbox]", (boxes) => { boxes[0].checked = false; });
     const [run] = await tab.$$("#setup button");
+    const clicked = await tab.evaluate(() => performance.now());
     await run.click();
     await tab.waitForFunction(() => !document.getElementById("canvas").hidden, {timeout: 120000});
     const state = () => tab.evaluate(() => ({...JSON.parse(UTF8ToString(Module._ferrolith_show_state())),
                                                at: performance.now()}));
+    await tab.waitForFunction(() => JSON.parse(UTF8ToString(Module._ferrolith_show_state())).frames >= 1,
+                              {timeout: 120000, polling: "raf"});
     const first = await state();
+    // For the record: the start as a visitor sees it.
+    console.log(`page: form shown ${formShown.toFixed(0)} ms after opening, first frame ` +
+                `${(first.at - clicked).toFixed(0)} ms after "Run"`);
     await tab.waitForFunction(() => JSON.parse(UTF8ToString(Module._ferrolith_show_state())).scene >= 2,
                               {timeout: 180000, polling: 500});
     const later = await state();
