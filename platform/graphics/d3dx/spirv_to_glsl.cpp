@@ -103,8 +103,10 @@ class Translation {
   // block is flattened into `uniform vec4 PsConstants[n]`.
   bool LayOutConstants(TranslatedPixelShader& shader) {
     size_t count = 0;
-    for (const auto kind : {SPVC_RESOURCE_TYPE_PUSH_CONSTANT, SPVC_RESOURCE_TYPE_STORAGE_BUFFER})
-      if (Resources(Resources_, kind, count), count) return Fail("buffers are not part of ps_2_0");
+    for (const auto kind : {SPVC_RESOURCE_TYPE_PUSH_CONSTANT, SPVC_RESOURCE_TYPE_STORAGE_BUFFER}) {
+      Resources(Resources_, kind, count);
+      if (count) return Fail("buffers are not part of ps_2_0");
+    }
     const spvc_reflected_resource* blocks = Resources(Resources_, SPVC_RESOURCE_TYPE_UNIFORM_BUFFER, count);
     if (count > 1) return Fail("constant buffers are not part of ps_2_0: declare constants at global scope");
     if (count == 0) return true;
