@@ -54,7 +54,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/WebShaderCompilers.cmake)
 
 # The stb headers of libstb-dev, seen on their own: the rest of the
 # desktop's /usr/include must not reach Emscripten's compiler.
-find_path(FERROLITH_STB_DIR stb/stb_image.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
+find_path(FERROLITH_STB_DIR stb/stb_vorbis.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH NO_DEFAULT_PATH)
 if(NOT FERROLITH_STB_DIR)
   message(FATAL_ERROR "the stb headers are missing (Debian's libstb-dev; scripts/setup installs it)")
 endif()

@@ -1,10 +1,12 @@
 // main.cpp: the ferrolith program. Without options of ours it is the show
-// itself; --capture and --benchmark play it offscreen on a fixed clock.
+// itself; --capture and --benchmark play it offscreen on a fixed clock;
+// --check-archive looks at an archive without playing it.
 #include <cstdio>
 #include <exception>
 #include <string>
 #include <vector>
 
+#include "ArchiveCheck.h"
 #include "BackgroundWarmUp.h"
 #include "Benchmark.h"
 #include "Capture.h"
@@ -47,6 +49,8 @@ int main(int argc, char** argv) {
         return RunCapture(parsed.Options);
       case TShowMode::Benchmark:
         return RunBenchmark(parsed.Options);
+      case TShowMode::CheckArchive:
+        return RunArchiveCheck(parsed.Options.ArchivePath, stdout);
       case TShowMode::Show:
         return RunDemo(parsed.Options);
     }

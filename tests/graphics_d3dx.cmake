@@ -10,3 +10,10 @@ ferrolith_test(test_gl_d3dx SOURCES test_gl_d3dx.cpp
                LIBS ferrolith_d3dx ferrolith_graphics_gl PkgConfig::FERROLITH_D3DX_TEST_SDL2 LABELS gl)
 ferrolith_test(test_gl_hlsl_shaders SOURCES test_gl_hlsl_shaders.cpp
                LIBS ferrolith_d3dx ferrolith_graphics_gl PkgConfig::FERROLITH_D3DX_TEST_SDL2 LABELS gl)
+
+# The loader against other encoders' files, read back by ImageMagick.
+find_program(FERROLITH_CONVERT convert)
+find_program(FERROLITH_CJPEG cjpeg)
+ferrolith_test(test_image_corpus SOURCES test_image_corpus.cpp LIBS ferrolith_d3dx ferrolith_graphics_recording)
+target_compile_definitions(test_image_corpus PRIVATE FERROLITH_CONVERT="${FERROLITH_CONVERT}"
+                           FERROLITH_CJPEG="${FERROLITH_CJPEG}")

@@ -71,6 +71,15 @@ std::vector<BYTE> Bmp32Bitfields(const TestPicture& p) {
   return out;
 }
 
+std::vector<BYTE> BmpRle(UINT width, UINT height, bool fourBit, const std::vector<D3DCOLOR>& palette,
+                         const std::vector<BYTE>& codes) {
+  std::vector<BYTE> out = BmpHeader({width, height, {}}, fourBit ? 4 : 8, fourBit ? 2 : 1, DWORD(palette.size() * 4),
+                                    DWORD(palette.size()));
+  for (D3DCOLOR c : palette) Put32(out, c & 0x00FFFFFF);
+  out.insert(out.end(), codes.begin(), codes.end());
+  return out;
+}
+
 std::vector<BYTE> Bmp8(const TestPicture& p) {
   std::vector<D3DCOLOR> palette;
   for (D3DCOLOR c : p.Texels)

@@ -14,5 +14,8 @@ struct TestPicture {
 std::vector<BYTE> Bmp24(const TestPicture& picture);
 std::vector<BYTE> Bmp32Bitfields(const TestPicture& picture);  // with an alpha mask
 std::vector<BYTE> Bmp8(const TestPicture& picture);            // palettised, one entry per distinct colour
+// A bottom-up BI_RLE8 (or BI_RLE4) bitmap holding `codes` as they are.
+std::vector<BYTE> BmpRle(UINT width, UINT height, bool fourBit, const std::vector<D3DCOLOR>& palette,
+                         const std::vector<BYTE>& codes);
 std::vector<BYTE> Png(const TestPicture& picture, bool alpha);
 std::vector<BYTE> Jpeg(const TestPicture& picture);  // best quality, no chroma subsampling

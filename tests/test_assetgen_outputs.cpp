@@ -164,7 +164,7 @@ TEST_F(GeneratedArchive, PicturesDecodeToPowerOfTwoSizesWithAlphaWhereBlended) {
     ASSERT_EQ(DecodeImage(item.Bytes().data(), item.Size, decoded), D3D_OK) << key;
     EXPECT_EQ(static_cast<int>(decoded.Width), pic.Width) << key;
     EXPECT_EQ(static_cast<int>(decoded.Height), pic.Height) << key;
-    EXPECT_EQ(decoded.HasAlpha, pic.HasAlpha) << key;
+    EXPECT_EQ(decoded.FileFormat == D3DFMT_A8R8G8B8, pic.HasAlpha) << key;
   }
   EXPECT_EQ(formats.size(), 3u) << "BMP, PNG and JPEG items expected";
 }

@@ -56,7 +56,7 @@ struct FormatCase {
 TEST(D3DXTextureLoading, DecodesEveryFormatTopRowFirstRoundedUpWithAFullChain) {
   const FormatCase cases[] = {
       {"BMP 24-bit", [] { return Bmp24(RedOverBlue()); }, D3DFMT_X8R8G8B8, 0xFF, 0},
-      {"BMP 8-bit palette", [] { return Bmp8(RedOverBlue()); }, D3DFMT_X8R8G8B8, 0xFF, 0},
+      {"BMP 8-bit palette", [] { return Bmp8(RedOverBlue()); }, D3DFMT_A8R8G8B8, 0xFF, 0},
       {"BMP 32-bit bitfields with alpha", [] { return Bmp32Bitfields(RedOverBlue(0x80)); }, D3DFMT_A8R8G8B8, 0x80, 0},
       {"PNG RGB", [] { return Png(RedOverBlue(), false); }, D3DFMT_X8R8G8B8, 0xFF, 0},
       {"PNG with alpha", [] { return Png(RedOverBlue(0x80), true); }, D3DFMT_A8R8G8B8, 0x80, 0},
@@ -99,13 +99,13 @@ TEST(D3DXTextureLoading, HalfSizeGivesResamplesBytesForEverySide) {
     DecodedImage picture;
     picture.Width = size.Width;
     picture.Height = size.Height;
-    picture.HasAlpha = true;
+    picture.FileFormat = D3DFMT_A8R8G8B8;
     for (UINT i = 0; i < size.Width * size.Height; ++i) picture.Texels.push_back(static_cast<D3DCOLOR>(noise()));
     const DecodedImage half = HalfSize(picture);
     const DecodedImage expected = Resample(picture, std::max(size.Width / 2, 1u), std::max(size.Height / 2, 1u));
     EXPECT_EQ(half.Width, expected.Width);
     EXPECT_EQ(half.Height, expected.Height);
-    EXPECT_TRUE(half.HasAlpha);
+    EXPECT_EQ(half.FileFormat, D3DFMT_A8R8G8B8);
     EXPECT_EQ(half.Texels, expected.Texels);
   }
 }
@@ -137,6 +137,13 @@ TEST(D3DXTextureLoading, GarbageAndTruncatedFilesFailCleanly) {
   badPalette[badPalette.size() - 4] = 200;  // the top row's first index, past the two-colour palette
   std::vector<BYTE> corruptPng = png;
   for (size_t i = 40; i < corruptPng.size() - 12; ++i) corruptPng[i] ^= 0x5A;
+  // Bitmap headers that lie: each a copy of a good file with one field changed.
+  const auto changed = [](std::vector<BYTE> file, size_t at, DWORD value) {
+    for (int i = 0; i < 4; ++i) file[at + i] = BYTE(value >> (8 * i));
+    return file;
+  };
+  const std::vector<BYTE> argb = Bmp32Bitfields(RedOverBlue(0x80));
+  const std::vector<D3DCOLOR> wide(MaxImageSide + 1, 0xFF7F7F7F);
 
   const struct {
     const char* Name;
@@ -148,10 +155,21 @@ TEST(D3DXTextureLoading, GarbageAndTruncatedFilesFailCleanly) {
       {"BMP truncated", {bmp.begin(), bmp.end() - 6}},
       {"BMP absurd width", hugeBmp},
       {"BMP palette index out of range", badPalette},
+      {"BMP header of an unknown size", changed(bmp, 14, 41)},
+      {"BMP header longer than the file", changed(bmp, 14, 124)},
+      {"BMP pixels past the file", changed(bmp, 10, DWORD(bmp.size()))},
+      {"BMP pixels inside the header", changed(bmp, 10, 20)},
+      {"BMP 24-bit marked RLE8", changed(bmp, 30, 1)},
+      {"BMP holding a JPEG", changed(bmp, 30, 4)},
+      {"BMP masks overlap", changed(argb, 54, 0xFFFF0000)},
+      {"BMP mask with a hole", changed(argb, 58, 0x0000D000)},
+      {"BMP mask wider than the pixel", changed(argb, 28, 16 | 6 << 16)},  // 16 bits, BI_ALPHABITFIELDS
       {"PNG truncated", {png.begin(), png.begin() + 40}},
       {"PNG corrupt", corruptPng},
+      {"PNG wider than any texture", Png({MaxImageSide + 1, 1, wide}, false)},
       {"JPEG header only", {jpeg.begin(), jpeg.begin() + 100}},
       {"JPEG truncated", {jpeg.begin(), jpeg.end() - 40}},
+      {"JPEG wider than any texture", Jpeg({MaxImageSide + 1, 1, wide})},
   };
   const auto device = MakeRecordingDevice();
   for (const auto& c : cases) {
@@ -160,6 +178,50 @@ TEST(D3DXTextureLoading, GarbageAndTruncatedFilesFailCleanly) {
               D3DXERR_INVALIDDATA)
         << c.Name;
     EXPECT_FALSE(texture) << c.Name;
+  }
+}
+
+// Run-length bitmaps, 4 x 2, bottom row first in the codes: runs, literals
+// with their padding, end of line, deltas, an early end of bitmap (skipped
+// pixels are palette entry 0), runs past the right edge dropped; and codes
+// that break the picture.
+TEST(D3DXTextureLoading, RunLengthBitmapsExpandEveryCode) {
+  const std::vector<D3DCOLOR> palette = {0xFF000000, Red, 0xFF00FF00, Blue};
+  const struct {
+    const char* Name;
+    bool FourBit;
+    std::vector<BYTE> Codes;
+    std::vector<BYTE> Indices;  // top row first; empty: the file is refused
+  } cases[] = {
+      {"RLE8 runs", false, {4, 1, 0, 0, 2, 2, 2, 3, 0, 1}, {2, 2, 3, 3, 1, 1, 1, 1}},
+      {"RLE8 literal, padded", false, {0, 3, 1, 2, 3, 0, 1, 1, 0, 0, 4, 2, 0, 1}, {2, 2, 2, 2, 1, 2, 3, 1}},
+      {"RLE8 delta", false, {1, 3, 0, 2, 2, 1, 1, 2, 0, 1}, {0, 0, 0, 2, 3, 0, 0, 0}},
+      {"RLE8 early end", false, {2, 1, 0, 1}, {0, 0, 0, 0, 1, 1, 0, 0}},
+      {"RLE8 run past the right edge", false, {6, 1, 0, 0, 4, 2, 0, 1}, {2, 2, 2, 2, 1, 1, 1, 1}},
+      {"RLE4 run alternates nibbles", true, {4, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 1}, {3, 1, 2, 0, 1, 2, 1, 2}},
+      {"RLE4 odd run", true, {3, 0x31, 0, 0, 1, 0x20, 0, 1}, {2, 0, 0, 0, 3, 1, 3, 0}},
+      {"run below the last row", false, {4, 1, 0, 0, 4, 1, 0, 0, 1, 1, 0, 1}, {}},
+      {"delta below the last row", false, {0, 2, 0, 3, 0, 1}, {}},
+      {"no end of bitmap", false, {4, 1}, {}},
+      {"literal cut short", false, {0, 5, 1, 2}, {}},
+      {"index past the palette", false, {1, 9, 0, 1}, {}},
+      {"RLE4 index past the palette", true, {2, 0x1F, 0, 1}, {}},
+  };
+  const auto device = MakeRecordingDevice();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<BYTE> file = BmpRle(4, 2, c.FourBit, palette, c.Codes);
+    std::shared_ptr<IDirect3DTexture9> texture;
+    const HRESULT result =
+        D3DXCreateTextureFromFileInMemoryEx(device, file.data(), UINT(file.size()), D3DX_DEFAULT_NONPOW2,
+                                            D3DX_DEFAULT_NONPOW2, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                            D3DX_FILTER_NONE, D3DX_DEFAULT, 0, texture);
+    if (c.Indices.empty()) {
+      EXPECT_EQ(result, D3DXERR_INVALIDDATA);
+      continue;
+    }
+    ASSERT_EQ(result, D3D_OK);
+    for (UINT i = 0; i < 8; ++i) EXPECT_EQ(Texel(*texture, 0, i % 4, i / 4), palette[c.Indices[i]]) << "texel " << i;
   }
 }
 

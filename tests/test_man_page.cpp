@@ -47,19 +47,28 @@ std::string Section(const std::string& text, const std::string& heading) {
   return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// An option's name after its "--": lower-case words joined by hyphens.
+int OptionChar(int c) { return std::islower(c) || c == '-'; }
+
+// The page with roff's \- back to plain minus signs.
+std::string Unescaped(std::string page) {
+  for (size_t at; (at = page.find("\\-")) != std::string::npos;) page.erase(at, 1);
+  return page;
+}
+
 TEST(ManPage, NamesExactlyTheOptionsOfTheParserAsHelpDoes) {
   const std::string parser = ReadText(FERROLITH_OPTION_PARSER);
   const std::string page = ReadText(FERROLITH_MAN_PAGE);
   ASSERT_FALSE(parser.empty()) << "cannot read " << FERROLITH_OPTION_PARSER;
   ASSERT_FALSE(page.empty()) << "cannot read " << FERROLITH_MAN_PAGE;
   // The parser compares each argument with its options' names.
-  const std::set<std::string> options = WithPrefix("--", WordsBetween(parser, "argument == \"--", islower, "\""));
+  const std::set<std::string> options = WithPrefix("--", WordsBetween(parser, "argument == \"--", OptionChar, "\""));
   ASSERT_GE(options.size(), 10u);
   for (const std::string& option : options)
     EXPECT_EQ(ParseShowOptions({option}).Error.find("unknown option"), std::string::npos) << option;
-  EXPECT_EQ(WithPrefix("--", WordsBetween(ShowUsage({}), "--", islower, "")), options);
+  EXPECT_EQ(WithPrefix("--", WordsBetween(ShowUsage({}), "--", OptionChar, "")), options);
   // roff writes each minus sign of an option as \-.
-  EXPECT_EQ(WithPrefix("--", WordsBetween(page, R"(\-\-)", islower, "")), options);
+  EXPECT_EQ(WithPrefix("--", WordsBetween(Unescaped(page), "--", OptionChar, "")), options);
 }
 
 TEST(ManPage, NamesTheSwitchesHelpNames) {

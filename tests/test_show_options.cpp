@@ -18,6 +18,7 @@ TEST(ShowOptions, OptionValuesAreNotSwitches) {
       {{"--benchmark", "SHOWFPS"}, {"SHOWFPS"}},  // --benchmark takes no value
       {{"--size", "800x600", "--benchmark", "--json", "novsync"}, {"novsync"}},
       {{"--capture", "out", "--fps", "30", "-SHOWFPS"}, {"-SHOWFPS"}},
+      {{"--check-archive", "DEBUG.qrs", "SHOWFPS"}, {"SHOWFPS"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1]);
@@ -66,6 +67,10 @@ TEST(ShowOptions, RangesStartsAndDeveloperKeysGoWithTheirModes) {
       {{"--benchmark", "--start", "1000"}, "--start and --dev go with the show"},
       {{"--capture", "out", "--dev"}, "--start and --dev go with the show"},
       {{"--start", "2:75"}, "--start takes a demo time"},
+      {{"--check-archive", "Ferrolith.qrs"}, ""},
+      {{"--check-archive"}, "--check-archive needs a value"},
+      {{"--check-archive", "a.qrs", "--benchmark"}, "cannot be combined with the other mode"},
+      {{"--check-archive", "a.qrs", "--size", "640x480"}, "--size goes with --capture or --benchmark"},
   };
   for (const Case& c : kCases) {
     std::string line;
@@ -85,6 +90,9 @@ TEST(ShowOptions, RangesStartsAndDeveloperKeysGoWithTheirModes) {
   EXPECT_EQ(live.Start, 135000u);
   EXPECT_TRUE(live.Dev);
   EXPECT_EQ(ParseShowOptions(kCases[2].arguments).Options.Scene, 6);
+  const TShowOptions check = ParseShowOptions(kCases[13].arguments).Options;
+  EXPECT_EQ(check.Mode, TShowMode::CheckArchive);
+  EXPECT_EQ(check.ArchivePath, "Ferrolith.qrs");
 }
 
 TEST(ShowOptions, HelpSaysWhereTheFilesAreLookedFor) {

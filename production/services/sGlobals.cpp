@@ -12,6 +12,7 @@
 #include "device_state_scope.h"
 #include "qorEngine.h"
 #include "qorShadowVolume.h"
+#include "sArchiveItems.h"
 
 std::unique_ptr<TqorResource> Resource;
 TqorResourceItem ResourceItem;
@@ -41,28 +42,26 @@ namespace {
 constexpr uint32_t FirstCapturedFrame = 3;
 
 struct TPostShader {
-  const char* Item;
-  const char* EntryPoint;
-  const char* LevelConstant;
+  const TShaderItem& Source;
   std::shared_ptr<IDirect3DPixelShader9>& Shader;
   std::shared_ptr<ID3DXConstantTable>& Constants;
 };
 
-TPostShader BlurShader{"pshBlur", "BlurShader", "fBlurLevel", BlurPixelShader, BlurConstants};
-TPostShader SmokeShader{"pshBlurSmoke", "BlurSmokeShader", "fSmokeLevel", SmokePixelShader, SmokeConstants};
-TPostShader SinusShader{"pshSinus", "SinusShader", "fSinusLevel", SinusPixelShader, SinusConstants};
+TPostShader BlurShader{BlurShaderItem, BlurPixelShader, BlurConstants};
+TPostShader SmokeShader{SmokeShaderItem, SmokePixelShader, SmokeConstants};
+TPostShader SinusShader{SinusShaderItem, SinusPixelShader, SinusConstants};
 
 TqorD3D& D3D() { return *Engine->D3D; }
 const std::shared_ptr<IDirect3DDevice9>& Device() { return Engine->D3D->Device; }
 
 // True when the shader was created.
 bool LoadPostShader(TPostShader& Post) {
-  if (!Resource || !Resource->ReadByName(Post.Item, ResourceItem)) return false;
+  if (!Resource || !Resource->ReadByName(Post.Source.Item, ResourceItem)) return false;
   const std::span<const uint8_t> source = ResourceItem.Bytes();
   if (source.empty()) return false;
   std::unique_ptr<PixelShaderCode> code;
   if (FAILED(D3DXCompileShader(reinterpret_cast<const char*>(source.data()), static_cast<UINT>(source.size()), nullptr,
-                               nullptr, Post.EntryPoint, "ps_2_0", 0, code, nullptr, Post.Constants)))
+                               nullptr, Post.Source.EntryPoint, PostShaderProfile, 0, code, nullptr, Post.Constants)))
     return false;
   return SUCCEEDED(Device()->CreatePixelShader(*code, Post.Shader));
 }
@@ -73,7 +72,7 @@ void FreePostShader(TPostShader& Post) {
 }
 
 void ApplyPostShader(TPostShader& Post, float Level) {
-  if (Post.Constants) Post.Constants->SetFloat(Device(), Post.LevelConstant, Level);
+  if (Post.Constants) Post.Constants->SetFloat(Device(), Post.Source.LevelConstant, Level);
   Device()->SetPixelShader(Post.Shader);
 }
 

@@ -9,6 +9,7 @@
 #include "d3d9_formats.h"
 #include "image_decode.h"
 #include "image_resample.h"
+#include "picture_texture_format.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ DecodedImage FitPicture(DecodedImage picture, UINT width, UINT height, DWORD fil
   DecodedImage fitted;
   fitted.Width = width;
   fitted.Height = height;
-  fitted.HasAlpha = picture.HasAlpha;
+  fitted.FileFormat = picture.FileFormat;
   fitted.Texels.assign(size_t{width} * height, 0);
   for (UINT y = 0; y < std::min(height, picture.Height); ++y)
     for (UINT x = 0; x < std::min(width, picture.Width); ++x) fitted.At(x, y) = picture.At(x, y);
@@ -106,8 +107,11 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(const std::shared_ptr<IDirect3DDevic
   if (colorKey != 0)
     for (D3DCOLOR& texel : picture.Texels)
       if (texel == colorKey) texel = 0;
-  if (format == D3DFMT_UNKNOWN || format == static_cast<D3DFORMAT>(D3DX_DEFAULT))
-    format = picture.HasAlpha || colorKey != 0 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+  if (format == D3DFMT_UNKNOWN || format == static_cast<D3DFORMAT>(D3DX_DEFAULT)) {
+    format = TextureFormatFor(picture.FileFormat);
+    // The keyed texels turn transparent: the texture needs alpha to show it.
+    if (colorKey != 0 && !HasAlphaChannel(format)) format = D3DFMT_A8R8G8B8;
+  }
   width = ChooseSide(width, picture.Width);
   height = ChooseSide(height, picture.Height);
   if (mipLevels == D3DX_FROM_FILE) mipLevels = 1;  // our picture files carry no mip levels

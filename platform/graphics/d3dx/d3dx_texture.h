@@ -29,8 +29,9 @@ HRESULT D3DXCreateTexture(const std::shared_ptr<IDirect3DDevice9>& device, UINT 
                           DWORD usage, D3DFORMAT format, D3DPOOL pool, std::shared_ptr<IDirect3DTexture9>& texture);
 
 // Size from the file rounded up to powers of two (resampled), a full
-// box-filtered mip chain, A8R8G8B8 when the file has alpha else X8R8G8B8,
-// managed pool. D3DXERR_INVALIDDATA when the bytes are no picture we read.
+// box-filtered mip chain, the format picture_texture_format.h gives for the
+// kind of picture, managed pool. D3DXERR_INVALIDDATA when the bytes are no
+// picture we read.
 HRESULT D3DXCreateTextureFromFileInMemory(const std::shared_ptr<IDirect3DDevice9>& device, const void* data,
                                           UINT size, std::shared_ptr<IDirect3DTexture9>& texture);
 

@@ -12,15 +12,19 @@
 struct DecodedImage {
   UINT Width = 0;
   UINT Height = 0;
-  bool HasAlpha = false;          // the file carries an alpha channel
+  // The format that describes the file's own data most closely: R8G8B8 for
+  // a 24-bit bitmap, P8 for any palette, L8 for a grey JPEG, ... (what
+  // D3DX reports as the picture's format). Texels are A8R8G8B8 whatever it is.
+  D3DFORMAT FileFormat = D3DFMT_UNKNOWN;
   std::vector<D3DCOLOR> Texels;   // A8R8G8B8, row 0 at the top
 
   D3DCOLOR& At(UINT x, UINT y) { return Texels[size_t{y} * Width + x]; }
   D3DCOLOR At(UINT x, UINT y) const { return Texels[size_t{y} * Width + x]; }
 };
 
-// Larger pictures are refused outright: no texture of ours is larger, and
-// the cap bounds what decoding and resampling may allocate.
+// Larger pictures are refused outright: 4096 is the largest texture side
+// of the hardware Direct3D 9 ran on, and the cap bounds what one picture
+// may allocate: 16 Mi texels, 64 MiB decoded.
 constexpr UINT MaxImageSide = 4096;
 
 // True when a picture of this size may be allocated.

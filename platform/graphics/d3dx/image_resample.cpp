@@ -66,7 +66,7 @@ DecodedImage Resample(const DecodedImage& source, UINT width, UINT height) {
   DecodedImage result;
   result.Width = width;
   result.Height = height;
-  result.HasAlpha = source.HasAlpha;
+  result.FileFormat = source.FileFormat;
   result.Texels.resize(size_t{width} * height);
   for (UINT y = 0; y < height; ++y)
     for (UINT x = 0; x < width; ++x) {
@@ -93,7 +93,7 @@ DecodedImage HalfSize(const DecodedImage& source) {
   DecodedImage result;
   result.Width = source.Width / stepX;
   result.Height = source.Height / stepY;
-  result.HasAlpha = source.HasAlpha;
+  result.FileFormat = source.FileFormat;
   result.Texels.resize(size_t{result.Width} * result.Height);
   for (UINT y = 0; y < result.Height; ++y)
     for (UINT x = 0; x < result.Width; ++x) {

@@ -176,3 +176,18 @@ HRESULT RecordingDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND, DW
   settings.DeviceCreations.push_back({behaviorFlags, asPassed, result});
   return result;
 }
+
+std::shared_ptr<IDirect3DDevice9> CreateUnloggedRecordingDevice(UINT width, UINT height) {
+  D3DPRESENT_PARAMETERS params{};
+  params.Windowed = TRUE;
+  params.BackBufferWidth = width;
+  params.BackBufferHeight = height;
+  params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  std::shared_ptr<IDirect3DDevice9> created;
+  RecordingDirect3D9 d3d;
+  if (FAILED(d3d.CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params,
+                              created)))
+    return nullptr;
+  std::static_pointer_cast<RecordingDevice>(created)->SetLogging(false);
+  return created;
+}

@@ -44,6 +44,11 @@ HRESULT CheckPresentParameters(const D3DPRESENT_PARAMETERS& params);
 // the desktop format for D3DFMT_UNKNOWN, at least one back buffer.
 void ResolvePresentParameters(D3DPRESENT_PARAMETERS& params);
 
+// A windowed device of this back-buffer size with its call log off, for
+// code that only makes resources and reads nobody's log (the archive check,
+// the fuzzers); null if the adapter refuses it.
+std::shared_ptr<IDirect3DDevice9> CreateUnloggedRecordingDevice(UINT width, UINT height);
+
 class RecordingDirect3D9 : public IDirect3D9 {
  public:
   UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) override;

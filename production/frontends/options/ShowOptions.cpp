@@ -92,6 +92,8 @@ class TOptionParser {
         SetMode(TShowMode::Benchmark, argument);
       } else if (argument == "--json") {
         options.Json = true;
+      } else if (argument == "--check-archive") {
+        if (SetMode(TShowMode::CheckArchive, argument)) options.ArchivePath = Value(argument);
       } else if (argument == "--capture") {
         if (SetMode(TShowMode::Capture, argument)) options.CaptureOutput = Value(argument);
       } else if (argument == "--fps") {
@@ -212,6 +214,8 @@ std::string ShowUsage(const std::vector<std::string>& DataFolders) {
       "  --scene N       benchmark scene N (1 to 8) alone\n"
       "  --json          benchmark report as one JSON object\n"
       "  --size WxH      capture or benchmark size (default 800x600)\n"
+      "  --check-archive FILE  list every item the show reads from the archive FILE: found or\n"
+      "                  missing, what it becomes or why it fails; exit status 1 if any fails\n"
       "  --help          this text\n"
       "  --version       the program's version\n"
       "\n"
@@ -223,6 +227,7 @@ std::string ShowUsage(const std::vector<std::string>& DataFolders) {
       "  ferrolith --capture show.mp4 --size 1280x720  the whole show as a video\n"
       "  ferrolith --benchmark                         frame times of every scene\n"
       "  ferrolith --benchmark --scene 6               frame times of scene 6 alone\n"
+      "  ferrolith --check-archive Ferrolith.qrs       what the show makes of every item it reads\n"
       "\n"
       "Ferrolith.qrs and Ferrolith.ogg are looked for in, in this order:\n";
   for (const std::string& folder : DataFolders) usage += "  " + folder + "\n";

@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
-enum class TShowMode { Show, Capture, Benchmark, Help, Version };
+enum class TShowMode { Show, Capture, Benchmark, CheckArchive, Help, Version };
 
 struct TShowOptions {
   TShowMode Mode = TShowMode::Show;
   std::string CaptureOutput;   // folder, or a .mp4/.mkv file
+  std::string ArchivePath;     // --check-archive: the archive to look at
   uint32_t Fps = 60;           // capture frame rate
   std::vector<uint32_t> At;    // demo times to write, ascending; empty = every frame
   int32_t Width = 800, Height = 600;

@@ -11,6 +11,7 @@
 #include "MachineRoom.h"
 #include "qorEngine.h"
 #include "qorGlobals.h"
+#include "sArchiveItems.h"
 #include "sGlobals.h"
 #include "sTextures.h"
 
@@ -42,8 +43,8 @@ struct TMeshRow {
   const char* EnvMap;
   D3DCOLORVALUE Diffuse;
 };
-constexpr TMeshRow DuckRow{"Duck", 0.4f, "MetalEnvMap", {1, 1, 0, 1}};
-constexpr TMeshRow TorusRow{"Torus", 0.3f, "GlassEnv", {1, 0.3f, 0, 1}};
+constexpr TMeshRow DuckRow{DuckItem, 0.4f, "MetalEnvMap", {1, 1, 0, 1}};
+constexpr TMeshRow TorusRow{TorusItem, 0.3f, "GlassEnv", {1, 0.3f, 0, 1}};
 constexpr float BorrowedScale = 0.15f;
 
 namespace FlyingKind {

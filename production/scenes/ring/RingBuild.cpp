@@ -7,6 +7,7 @@
 #include "RingScene.h"
 #include "qorEngine.h"
 #include "qorGlobals.h"
+#include "sArchiveItems.h"
 #include "sGlobals.h"
 #include "sTextures.h"
 
@@ -91,7 +92,7 @@ void CreateBogancsModel(TqorD3D* d3d) {
   BogancsModel = std::make_unique<TqorV3D>(d3d);
   TqorV3D& model = *BogancsModel;
   // Without the archive the model stays empty and draws nothing.
-  if (Resource && Resource->ReadByName("Bogancs", ResourceItem))
+  if (Resource && Resource->ReadByName(BogancsItem, ResourceItem))
     model.LoadFromData(std::as_bytes(ResourceItem.Bytes()), false, ModelScale, ModelScale, ModelScale);
   model.TexCoordMode = 2;
   model.Textured = true;

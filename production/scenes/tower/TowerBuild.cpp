@@ -7,6 +7,7 @@
 #include "Tower.h"
 #include "qorEngine.h"
 #include "qorGlobals.h"
+#include "sArchiveItems.h"
 #include "sGlobals.h"
 #include "sPart3.h"
 #include "sShapes.h"
@@ -39,7 +40,6 @@ std::array<uint32_t, 4> CardMoveStart{};
 namespace {
 
 // ---- the burr: the archive's mesh, 20 units across its largest side ----
-constexpr const char* BogancsItem = "Bogancs";
 constexpr float BogancsSize = 20.0f;
 constexpr uint8_t BogancsTexCoordMode = 3;
 constexpr uint8_t MeshFormat = 3;  // position, normal, one texture coordinate
