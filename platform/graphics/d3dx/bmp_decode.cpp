@@ -118,7 +118,7 @@ bool ReadLayout(std::span<const BYTE> file, BmpLayout& layout) {
   const DWORD headerSize = Read32(info);
   if (headerSize > file.size() - FileHeaderSize) return false;
   const bool core = headerSize == CoreHeaderSize;
-  if (!core && std::ranges::find(InfoHeaderSizes, headerSize) == std::end(InfoHeaderSizes)) return false;
+  if (!core && std::count(std::begin(InfoHeaderSizes), std::end(InfoHeaderSizes), headerSize) == 0) return false;
 
   int64_t height = 0;
   DWORD paletteCount = 0;
