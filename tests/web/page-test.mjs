@@ -2,7 +2,8 @@
 // puppeteer-core): it plays from the settings form past a scene change with
 // its clock advancing, its ?at= frames match the desktop's capture of the
 // same times, and a missing or damaged archive ends in a message on the
-// page, never in a script error.
+// page, never in a script error; and the browser build's decoders make the
+// desktop's texels of the same pictures.
 //   scripts/web-test   (builds both, installs puppeteer-core, runs this)
 // FERROLITH_NATIVE_BUILD and FERROLITH_WEB_BUILD name the two build folders
 // (build/ and build-web/ beside the sources by default); puppeteer-core is
@@ -160,6 +161,30 @@ describe("the page", () => {
     assert.deepEqual(tab.errors, []);
     await tab.close();
     rmSync(native, {recursive: true});
+    rmSync(folder, {recursive: true});
+  });
+
+  test("pictures of every kind decode to the same texels in the browser build as natively", {timeout: 120000}, () => {
+    const folder = mkdtempSync(join(tmpdir(), "ferrolith-pictures-"));
+    const run = (program, ...args) => execFileSync(program, args, {cwd: folder, encoding: "utf8"});
+    run("convert", "-size", "97x61", "-seed", "7", "plasma:fractal", "picture.ppm");
+    const jpegs = {"420": [], "422": ["-sample", "2x1"], "444": ["-sample", "1x1"], "progressive": ["-progressive"],
+                   "grey": ["-grayscale"], "restarts": ["-restart", "1", "-quality", "90"]};
+    for (const [name, options] of Object.entries(jpegs))
+      writeFileSync(join(folder, `${name}.jpg`), execFileSync("cjpeg", [...options, join(folder, "picture.ppm")]));
+    for (const options of [["rgb.png"], ["-alpha", "set", "-channel", "A", "-evaluate", "set", "60%", "rgba.png"],
+                           ["-colors", "16", "palette.png"], ["-interlace", "PNG", "interlaced.png"],
+                           ["-colorspace", "Gray", "-depth", "16", "grey16.png"], ["rgb.bmp"],
+                           ["-colors", "200", "-compress", "RLE", "BMP3:rle8.bmp"]])
+      run("convert", "picture.ppm", ...options);
+    // A cut-off picture must be refused on both sides alike.
+    writeFileSync(join(folder, "cut.jpg"), readFileSync(join(folder, "420.jpg")).subarray(0, 400));
+    const files = readdirSync(folder).filter((name) => !name.endsWith(".ppm")).sort();
+    const native = run(join(nativeBuild, "image-digest"), ...files);
+    const web = run("node", join(webBuild, "image-digest.js"), ...files);
+    assert.equal(native.trim().split("\n").length, files.length);
+    assert.match(native, /cut\.jpg refused/);
+    assert.equal(web, native);
     rmSync(folder, {recursive: true});
   });
 
