@@ -1,6 +1,8 @@
 // The shader compiler front: HLSL in, a constant table read off the
 // compiled shader, SetFloat into the right register, and the refusals with
 // the compiler's own words.
+#include <glslang/Public/ResourceLimits.h>
+#include <glslang/Public/ShaderLang.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -156,6 +158,8 @@ TEST(D3DXCompileShader, RefusesWhatItCannotCompileAndSaysWhy) {
        "Main", "ps_2_0", "40"},
       {"no colour written", "float Main(float2 uv : TEXCOORD0) : DEPTH { return uv.x; }", "Main", "ps_2_0",
        "DEPTH"},
+      {"a source the HLSL front end crashes on",
+       "float4 Main(float2 uv : TEXCOORD0) : COLOR { return uv.xyxy + 2--; }", "Main", "ps_2_0", "crashed"},
       {"vertex profile", SmokeSource, "BlurSmokeShader", "vs_2_0", "vs_2_0"},
       {"malformed profile", SmokeSource, "BlurSmokeShader", "ps_2", "ps_2"},
       {"empty source", "", "Main", "ps_2_0", "empty"},
@@ -172,6 +176,42 @@ TEST(D3DXCompileShader, RefusesWhatItCannotCompileAndSaysWhy) {
   std::shared_ptr<ID3DXConstantTable> constants;
   EXPECT_EQ(D3DXCompileShader(nullptr, 0, nullptr, nullptr, "Main", "ps_2_0", 0, code, nullptr, constants),
             D3DERR_INVALIDCALL);
+}
+
+// Both texts are whole fragment programs once the backend's lines are
+// around them: the desktop's GLSL 3.30 and the page's GLSL ES 3.00, each
+// checked by glslang's own GLSL front end, so the page's text is proven
+// here too, where no ES context runs.
+TEST(D3DXCompileShader, BothTextsAreValidFragmentPrograms) {
+  const char* sources[] = {
+      SmokeSource,
+      "uniform float4 k[3] : register(c2);\nsampler s : register(s0);\n"
+      "struct In { float4 uv : TEXCOORD0; float3 c : COLOR0; float2 more : TEXCOORD1; };\n"
+      "struct Out { float4 c : COLOR0; float4 spare : COLOR1; };\n"
+      "Out Main(In i) { Out o; o.c = tex2Dproj(s, i.uv) * k[1] + tex2Dbias(s, i.uv).xxxx * i.c.x + i.more.y;\n"
+      "  o.spare = 0; return o; }",
+  };
+  const char* entries[] = {"BlurSmokeShader", "Main"};
+  glslang::InitializeProcess();
+  for (size_t i = 0; i < std::size(sources); ++i) {
+    const Compiled c = Compile(sources[i], entries[i]);
+    ASSERT_EQ(c.Result, D3D_OK) << c.Errors;
+    const struct {
+      const char* Prologue;
+      const std::string& Text;
+    } programs[] = {{"#version 330 core\n", c.Code->Source},
+                    {"#version 300 es\nprecision highp float;\nprecision highp sampler2D;\n", c.Code->SourceEs}};
+    for (const auto& program : programs) {
+      const std::string text = std::string(program.Prologue) +
+                               "in vec2 TexCoord0;\nin vec4 Diffuse;\nout vec4 FragColor;\n" + program.Text +
+                               "void main() { FragColor = PixelShaderColour(); }\n";
+      glslang::TShader shader(EShLangFragment);
+      const char* strings = text.c_str();
+      shader.setStrings(&strings, 1);
+      EXPECT_TRUE(shader.parse(GetDefaultResources(), 100, false, EShMsgDefault))
+          << entries[i] << ":\n" << shader.getInfoLog() << "\n" << text;
+    }
+  }
 }
 
 // The item's bytes are the source: `length` stops the text where the item ends.

@@ -9,6 +9,14 @@
 
 #include <mutex>
 
+#ifndef __EMSCRIPTEN__
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
+
 namespace {
 
 // glslang keeps process-wide tables; they are built once and live until exit.
@@ -22,10 +30,8 @@ constexpr unsigned ConstantBlockBinding = 100;
 constexpr auto Messages = static_cast<EShMessages>(EShMsgReadHlsl | EShMsgHlslDX9Compatible | EShMsgSpvRules |
                                                    EShMsgHlslLegalization);
 
-}  // namespace
-
-bool CompileHlslToSpirv(const std::string& source, const std::string& defines, const std::string& entryPoint,
-                        std::vector<uint32_t>& spirv, std::string& errors) {
+bool CompileInThisProcess(const std::string& source, const std::string& defines, const std::string& entryPoint,
+                          std::vector<uint32_t>& spirv, std::string& errors) {
   InitialiseGlslangOnce();
   glslang::TShader shader(EShLangFragment);
   const char* text = source.c_str();
@@ -63,4 +69,95 @@ bool CompileHlslToSpirv(const std::string& source, const std::string& defines, c
     return false;
   }
   return true;
+}
+
+#ifndef __EMSCRIPTEN__
+// A child process compiles and sends back [ok byte][word count][words]
+// [error length][error text]; the parent reads to the end of the pipe.
+void WriteAll(int fd, const void* data, size_t size) {
+  const char* at = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t written = write(fd, at, size);
+    if (written <= 0) return;
+    at += written;
+    size -= static_cast<size_t>(written);
+  }
+}
+
+void SendResult(int fd, bool ok, const std::vector<uint32_t>& spirv, const std::string& errors) {
+  const uint8_t flag = ok ? 1 : 0;
+  const uint64_t words = spirv.size(), length = errors.size();
+  WriteAll(fd, &flag, sizeof flag);
+  WriteAll(fd, &words, sizeof words);
+  WriteAll(fd, spirv.data(), words * sizeof(uint32_t));
+  WriteAll(fd, &length, sizeof length);
+  WriteAll(fd, errors.data(), length);
+}
+
+std::string ReadAll(int fd) {
+  std::string bytes;
+  char buffer[65536];
+  ssize_t got;
+  while ((got = read(fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(got));
+  return bytes;
+}
+
+bool ReceiveResult(const std::string& bytes, std::vector<uint32_t>& spirv, std::string& errors) {
+  size_t at = 0;
+  auto take = [&](void* out, size_t size) {
+    if (bytes.size() - at < size) return false;
+    if (size) std::memcpy(out, bytes.data() + at, size);
+    at += size;
+    return true;
+  };
+  uint8_t flag = 0;
+  uint64_t words = 0, length = 0;
+  if (!take(&flag, sizeof flag) || !take(&words, sizeof words) || words > bytes.size() / sizeof(uint32_t)) return false;
+  spirv.resize(words);
+  if (!take(spirv.data(), words * sizeof(uint32_t)) || !take(&length, sizeof length) || length > bytes.size() - at)
+    return false;
+  errors.assign(bytes, at, length);
+  return flag == 1;
+}
+#endif
+
+}  // namespace
+
+// glslang's HLSL front end dereferences null on some malformed sources (a
+// binary operator whose right side is `2--`, for one), so natively it runs
+// in a child process: a damaged archive item then costs that child, and the
+// show goes on without the shader.
+bool CompileHlslToSpirv(const std::string& source, const std::string& defines, const std::string& entryPoint,
+                        std::vector<uint32_t>& spirv, std::string& errors) {
+#ifdef __EMSCRIPTEN__
+  return CompileInThisProcess(source, defines, entryPoint, spirv, errors);
+#else
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) {
+    errors = std::string("cannot start the HLSL compiler: ") + std::strerror(errno);
+    return false;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    std::vector<uint32_t> words;
+    std::string messages;
+    const bool ok = CompileInThisProcess(source, defines, entryPoint, words, messages);
+    SendResult(pipeEnds[1], ok, words, messages);
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  const std::string bytes = child > 0 ? ReadAll(pipeEnds[0]) : std::string();
+  close(pipeEnds[0]);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    errors = child < 0 ? std::string("cannot start the HLSL compiler: ") + std::strerror(errno)
+                       : "the HLSL compiler crashed on this source";
+    return false;
+  }
+  errors.clear();
+  if (ReceiveResult(bytes, spirv, errors)) return true;
+  if (errors.empty()) errors = "the HLSL compiler sent back no result";
+  return false;
+#endif
 }
