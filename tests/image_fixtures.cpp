@@ -7,6 +7,7 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 namespace {
 
@@ -113,6 +114,46 @@ std::vector<BYTE> Png(const TestPicture& p, bool alpha) {
   std::vector<BYTE> out(size);
   if (!png_image_write_to_memory(&image, out.data(), &size, 0, source.data(), 0, nullptr)) std::abort();
   out.resize(size);
+  return out;
+}
+
+namespace {
+
+void PutBig32(std::vector<BYTE>& out, DWORD v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(BYTE(v >> shift));
+}
+
+void PngChunk(std::vector<BYTE>& out, const char* type, const std::vector<BYTE>& data) {
+  PutBig32(out, DWORD(data.size()));
+  const size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  PutBig32(out, DWORD(crc32(0, &out[start], uInt(out.size() - start))));
+}
+
+}  // namespace
+
+std::vector<BYTE> PalettePng(UINT width, UINT height, UINT entries, const std::vector<BYTE>& indices) {
+  std::vector<BYTE> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<BYTE> header;
+  PutBig32(header, width);
+  PutBig32(header, height);
+  header.insert(header.end(), {8, PNG_COLOR_TYPE_PALETTE, 0, 0, 0});
+  PngChunk(out, "IHDR", header);
+  std::vector<BYTE> palette;
+  for (UINT i = 0; i < entries; ++i) palette.insert(palette.end(), 3, BYTE(i * 40));
+  PngChunk(out, "PLTE", palette);
+  std::vector<BYTE> rows;
+  for (UINT y = 0; y < height; ++y) {
+    rows.push_back(0);  // no filter
+    rows.insert(rows.end(), indices.begin() + y * width, indices.begin() + (y + 1) * width);
+  }
+  uLongf packedSize = compressBound(uLong(rows.size()));
+  std::vector<BYTE> packed(packedSize);
+  if (compress(packed.data(), &packedSize, rows.data(), uLong(rows.size())) != Z_OK) std::abort();
+  packed.resize(packedSize);
+  PngChunk(out, "IDAT", packed);
+  PngChunk(out, "IEND", {});
   return out;
 }
 

@@ -18,4 +18,7 @@ std::vector<BYTE> Bmp8(const TestPicture& picture);            // palettised, on
 std::vector<BYTE> BmpRle(UINT width, UINT height, bool fourBit, const std::vector<D3DCOLOR>& palette,
                          const std::vector<BYTE>& codes);
 std::vector<BYTE> Png(const TestPicture& picture, bool alpha);
+// An 8-bit palette PNG written chunk by chunk: a grey palette of `entries`
+// colours, and `indices` (width x height) as they are, in range or not.
+std::vector<BYTE> PalettePng(UINT width, UINT height, UINT entries, const std::vector<BYTE>& indices);
 std::vector<BYTE> Jpeg(const TestPicture& picture);  // best quality, no chroma subsampling

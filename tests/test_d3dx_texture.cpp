@@ -166,6 +166,7 @@ TEST(D3DXTextureLoading, GarbageAndTruncatedFilesFailCleanly) {
       {"BMP mask wider than the pixel", changed(argb, 28, 16 | 6 << 16)},  // 16 bits, BI_ALPHABITFIELDS
       {"PNG truncated", {png.begin(), png.begin() + 40}},
       {"PNG corrupt", corruptPng},
+      {"PNG palette shorter than its indices", PalettePng(3, 1, 4, {0, 3, 4})},
       {"PNG wider than any texture", Png({MaxImageSide + 1, 1, wide}, false)},
       {"JPEG header only", {jpeg.begin(), jpeg.begin() + 100}},
       {"JPEG truncated", {jpeg.begin(), jpeg.end() - 40}},
@@ -179,6 +180,10 @@ TEST(D3DXTextureLoading, GarbageAndTruncatedFilesFailCleanly) {
         << c.Name;
     EXPECT_FALSE(texture) << c.Name;
   }
+  // The same palette picture with every index in range is good.
+  const std::vector<BYTE> inRange = PalettePng(3, 1, 5, {0, 3, 4});
+  std::shared_ptr<IDirect3DTexture9> texture;
+  EXPECT_EQ(D3DXCreateTextureFromFileInMemory(device, inRange.data(), UINT(inRange.size()), texture), D3D_OK);
 }
 
 // Run-length bitmaps, 4 x 2, bottom row first in the codes: runs, literals

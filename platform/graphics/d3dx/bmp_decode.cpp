@@ -118,7 +118,8 @@ bool ReadLayout(std::span<const BYTE> file, BmpLayout& layout) {
   const DWORD headerSize = Read32(info);
   if (headerSize > file.size() - FileHeaderSize) return false;
   const bool core = headerSize == CoreHeaderSize;
-  if (!core && std::count(std::begin(InfoHeaderSizes), std::end(InfoHeaderSizes), headerSize) == 0) return false;
+  if (!core && std::find(std::begin(InfoHeaderSizes), std::end(InfoHeaderSizes), headerSize) == std::end(InfoHeaderSizes))
+    return false;
 
   int64_t height = 0;
   DWORD paletteCount = 0;
@@ -128,16 +129,16 @@ bool ReadLayout(std::span<const BYTE> file, BmpLayout& layout) {
     layout.BitCount = Read16(info + 10);
     layout.PaletteEntryBytes = 3;
   } else {
-    const int64_t width = static_cast<int32_t>(Read32(info + 4));
+    const int32_t width = static_cast<int32_t>(Read32(info + 4));
     if (width <= 0) return false;
-    layout.Width = static_cast<UINT>(std::min<int64_t>(width, UINT32_MAX));
+    layout.Width = static_cast<UINT>(width);
     height = static_cast<int32_t>(Read32(info + 8));
     layout.BitCount = Read16(info + 14);
     layout.Compression = Read32(info + 16);
     paletteCount = Read32(info + 32);
   }
   layout.TopDown = height < 0;
-  layout.Height = static_cast<UINT>(std::min<int64_t>(height < 0 ? -height : height, UINT32_MAX));
+  layout.Height = static_cast<UINT>(height < 0 ? -height : height);
   if (!ImageSizeAcceptable(layout.Width, layout.Height) ||
       !KnownCombination(headerSize, layout.BitCount, layout.Compression))
     return false;
@@ -146,8 +147,8 @@ bool ReadLayout(std::span<const BYTE> file, BmpLayout& layout) {
   size_t paletteStart = FileHeaderSize + headerSize;
   const bool bitfields = layout.Compression == BI_BITFIELDS || layout.Compression == BI_ALPHABITFIELDS;
   if (bitfields) {
-    // A 52-byte header has room for the colour masks only.
-    const size_t maskCount = headerSize == 52 ? 3 : layout.Compression == BI_ALPHABITFIELDS || headerSize >= 56 ? 4 : 3;
+    size_t maskCount = layout.Compression == BI_ALPHABITFIELDS || headerSize >= 56 ? 4 : 3;
+    if (headerSize == 52) maskCount = 3;  // room for the colour masks only
     if (headerSize < 52) {
       if (file.size() - paletteStart < maskCount * 4) return false;
       paletteStart += maskCount * 4;

@@ -1,7 +1,8 @@
 // png_decode.cpp: every PNG colour type and bit depth, interlaced or not,
 // with tRNS transparency, through libpng's row reader into BGRA rows (a
 // little-endian A8R8G8B8 word each). Sample values are taken as stored: no
-// gamma or colour-profile correction, 16-bit samples rounded to 8 bits.
+// gamma or colour-profile correction, 16-bit samples rounded to 8 bits;
+// palette indices past the palette are refused.
 // libpng reports fatal errors through a handler that must not return: we
 // jump back out.
 #include <png.h>
@@ -48,6 +49,29 @@ D3DFORMAT FileFormatOf(int colourType, int bitDepth, bool transparency) {
   }
 }
 
+// Rows of palette indices, one byte each at the start of each texel row,
+// to texels, from the right so no index is overwritten before it is read.
+// libpng itself would give black for an index past the palette.
+bool LookUpPalette(png_structp png, png_infop info, DecodedImage& image) {
+  png_colorp colours = nullptr;
+  int entries = 0;
+  if (png_get_PLTE(png, info, &colours, &entries) == 0) return false;
+  png_bytep alphas = nullptr;
+  int alphaCount = 0;
+  png_get_tRNS(png, info, &alphas, &alphaCount, nullptr);
+  for (UINT y = 0; y < image.Height; ++y) {
+    const BYTE* indices = reinterpret_cast<const BYTE*>(&image.At(0, y));
+    for (UINT x = image.Width; x-- > 0;) {
+      const BYTE index = indices[x];
+      if (index >= entries) return false;
+      const png_color& colour = colours[index];
+      const DWORD alpha = alphas && index < alphaCount ? alphas[index] : 0xFF;
+      image.At(x, y) = alpha << 24 | DWORD{colour.red} << 16 | DWORD{colour.green} << 8 | colour.blue;
+    }
+  }
+  return true;
+}
+
 // Everything between setjmp and the last libpng call lives in this frame
 // and holds only trivially destructible values, so the jump is safe.
 bool ReadPicture(png_structp png, png_infop info, MemorySource& source, DecodedImage& image) {
@@ -62,14 +86,19 @@ bool ReadPicture(png_structp png, png_infop info, MemorySource& source, DecodedI
   if (!ImageSizeAcceptable(width, height)) return false;
   image.FileFormat = FileFormatOf(colourType, bitDepth, png_get_valid(png, info, PNG_INFO_tRNS) != 0);
 
-  png_set_expand(png);  // palette and low-bit grey to 8 bits, tRNS to alpha
-  png_set_scale_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_bgr(png);
-  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);  // opaque where the file has no alpha
+  const bool palette = colourType == PNG_COLOR_TYPE_PALETTE;
+  if (palette) {
+    png_set_packing(png);  // one index a byte, looked up below
+  } else {
+    png_set_expand(png);  // low-bit grey to 8 bits, tRNS to alpha
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);  // opaque where the file has no alpha
+  }
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != size_t{width} * sizeof(D3DCOLOR)) return false;
+  if (png_get_rowbytes(png, info) != size_t{width} * (palette ? 1 : sizeof(D3DCOLOR))) return false;
 
   image.Width = width;
   image.Height = height;
@@ -77,7 +106,7 @@ bool ReadPicture(png_structp png, png_infop info, MemorySource& source, DecodedI
   for (int pass = 0; pass < passes; ++pass)
     for (UINT y = 0; y < height; ++y) png_read_row(png, reinterpret_cast<png_bytep>(&image.At(0, y)), nullptr);
   png_read_end(png, nullptr);
-  return true;
+  return !palette || LookUpPalette(png, info, image);
 }
 
 }  // namespace
