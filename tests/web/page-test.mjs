@@ -5,7 +5,8 @@
 // says so in the title; a missing or refused archive ends in a message on
 // the page, while a damaged item, undecodable music or a program list whose
 // download broke off leave the show playing with a notice naming the file,
-// never a script error.
+// never a script error; and the browser build's decoders make the desktop's
+// texels of the same pictures.
 //   scripts/web-test   (builds both, installs puppeteer-core, runs this)
 // FERROLITH_NATIVE_BUILD and FERROLITH_WEB_BUILD name the two build folders
 // (build/ and build-web/ beside the sources by default); puppeteer-core is
@@ -142,6 +143,7 @@ describe("the page", () => {
   test("plays from the settings form past the first scene change, the clock advancing", {timeout: 300000}, async () => {
     const tab = await openPage(await serve(page));
     await tab.waitForSelector("#setup:not([hidden]) button");
+    const formShown = await tab.evaluate(() => performance.now());
     const labels = await tab.$$eval("#setup button, #setup label", (all) => all.map((e) => e.textContent));
     for (const text of ["Resolution", "fullscreen", "vertical sync", "Run", "Quit"]) assert.ok(labels.includes(text), text);
     // A page cannot choose the display's rate, nor draw out of step with it.
@@ -153,11 +155,17 @@ describe("the page", () => {
     // Windowed, so the headless browser need not grant full screen.
     await tab.$$eval("#setup input[type=checkbox]", (boxes) => { boxes[0].checked = false; });
     const [run] = await tab.$$("#setup button");
+    const clicked = await tab.evaluate(() => performance.now());
     await run.click();
     await tab.waitForFunction(() => !document.getElementById("canvas").hidden, {timeout: 120000});
     const state = () => tab.evaluate(() => ({...JSON.parse(UTF8ToString(Module._ferrolith_show_state())),
                                                at: performance.now()}));
+    await tab.waitForFunction(() => JSON.parse(UTF8ToString(Module._ferrolith_show_state())).frames >= 1,
+                              {timeout: 120000, polling: "raf"});
     const first = await state();
+    // For the record: the start as a visitor sees it.
+    console.log(`page: form shown ${formShown.toFixed(0)} ms after opening, first frame ` +
+                `${(first.at - clicked).toFixed(0)} ms after "Run"`);
     await tab.waitForFunction(() => JSON.parse(UTF8ToString(Module._ferrolith_show_state())).scene >= 2,
                               {timeout: 180000, polling: 500});
     const later = await state();
@@ -209,6 +217,30 @@ describe("the page", () => {
     assert.deepEqual(tab.errors, []);
     await tab.close();
     rmSync(native, {recursive: true});
+    rmSync(folder, {recursive: true});
+  });
+
+  test("pictures of every kind decode to the same texels in the browser build as natively", {timeout: 120000}, () => {
+    const folder = mkdtempSync(join(tmpdir(), "ferrolith-pictures-"));
+    const run = (program, ...args) => execFileSync(program, args, {cwd: folder, encoding: "utf8"});
+    run("convert", "-size", "97x61", "-seed", "7", "plasma:fractal", "picture.ppm");
+    const jpegs = {"420": [], "422": ["-sample", "2x1"], "444": ["-sample", "1x1"], "progressive": ["-progressive"],
+                   "grey": ["-grayscale"], "restarts": ["-restart", "1", "-quality", "90"]};
+    for (const [name, options] of Object.entries(jpegs))
+      writeFileSync(join(folder, `${name}.jpg`), execFileSync("cjpeg", [...options, join(folder, "picture.ppm")]));
+    for (const options of [["rgb.png"], ["-alpha", "set", "-channel", "A", "-evaluate", "set", "60%", "rgba.png"],
+                           ["-colors", "16", "palette.png"], ["-interlace", "PNG", "interlaced.png"],
+                           ["-colorspace", "Gray", "-depth", "16", "grey16.png"], ["rgb.bmp"],
+                           ["-colors", "200", "-compress", "RLE", "BMP3:rle8.bmp"]])
+      run("convert", "picture.ppm", ...options);
+    // A cut-off picture must be refused on both sides alike.
+    writeFileSync(join(folder, "cut.jpg"), readFileSync(join(folder, "420.jpg")).subarray(0, 400));
+    const files = readdirSync(folder).filter((name) => !name.endsWith(".ppm")).sort();
+    const native = run(join(nativeBuild, "image-digest"), ...files);
+    const web = run("node", join(webBuild, "image-digest.js"), ...files);
+    assert.equal(native.trim().split("\n").length, files.length);
+    assert.match(native, /cut\.jpg refused/);
+    assert.equal(web, native);
     rmSync(folder, {recursive: true});
   });
 
