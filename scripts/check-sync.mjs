@@ -79,10 +79,19 @@ function onLines(stream, handle) {
   });
 }
 
+// The X server's window tree, or "" when a window went away while xwininfo
+// walked it (the warm-up helper's window comes and goes at the start).
+function windowTree() {
+  try {
+    return execFileSync("xwininfo", ["-root", "-tree"], {encoding: "utf8", stdio: ["ignore", "pipe", "ignore"]});
+  } catch {
+    return "";
+  }
+}
+
 async function windowOfShow(show) {
   for (let tries = 0; tries < 1200 && show.exitCode === null; ++tries) {
-    const tree = execFileSync("xwininfo", ["-root", "-tree"], {encoding: "utf8"});
-    const found = tree.match(/^\s*(0x[0-9a-f]+) "Ferrolith {2}\d+:\d\d\.\d {2}scene/m);
+    const found = windowTree().match(/^\s*(0x[0-9a-f]+) "Ferrolith {2}\d+:\d\d\.\d {2}scene/m);
     if (found) return found[1];
     await sleep(50);
   }

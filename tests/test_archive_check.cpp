@@ -123,6 +123,20 @@ TEST_F(ArchiveCheck, EveryDamageIsListedOnItsItemAndFailsTheCheck) {
   EXPECT_NE(run.Output.find("55 items: 5 fail"), std::string::npos) << run.Output;
 }
 
+TEST_F(ArchiveCheck, ItemsPastWhereTheArchiveIsCutAreNotReachedRatherThanMissing) {
+  const fs::path cut = Folder / "Cut.qrs";
+  fs::copy_file(GoodArchive, cut);
+  fs::resize_file(cut, fs::file_size(GoodArchive) / 2);
+  const TCheckRun run = CheckArchive(cut);
+  EXPECT_EQ(run.ExitCode, 1) << run.Output;
+  // The meshes sit near the archive's end; the first texture near its start.
+  EXPECT_NE(LineOf(run.Output, "Torus").find("unread"), std::string::npos) << run.Output;
+  EXPECT_NE(LineOf(run.Output, "Torus").find("not reached, the archive is damaged before it: item "), std::string::npos)
+      << run.Output;
+  EXPECT_NE(LineOf(run.Output, "nyak").find("found"), std::string::npos) << run.Output;
+  EXPECT_EQ(run.Output.find("missing"), std::string::npos) << run.Output;
+}
+
 TEST_F(ArchiveCheck, AFileThatIsNoArchiveFails) {
   const fs::path text = Folder / "notes.qrs";
   std::ofstream(text) << "these are no resources";

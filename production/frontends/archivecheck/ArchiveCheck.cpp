@@ -34,6 +34,9 @@ class TArchiveReport {
     // Every name the archive holds, so a missing item is told from a damaged one.
     TqorResourceItem header;
     while (Archive.ReadNextHeader(header)) Names.push_back(header.Name());
+    // The walk ends past the last item, or where the archive is damaged:
+    // what comes after a break cannot be told from what is not there.
+    if (!Archive.ErrorText.starts_with("no item after the")) WalkBroke = Archive.ErrorText;
     Archive.Rewind();
   }
 
@@ -41,8 +44,10 @@ class TArchiveReport {
 
   void Item(const std::string& name, const std::function<TItemVerdict(std::span<const uint8_t>)>& check) {
     Read.push_back(name);
-    if (std::ranges::none_of(Names, [&](const std::string& held) { return SameName(held, name); }))
+    if (std::ranges::none_of(Names, [&](const std::string& held) { return SameName(held, name); })) {
+      if (!WalkBroke.empty()) return Line(name, "unread", "", "not reached, the archive is damaged before it: " + WalkBroke);
       return Line(name, "missing", "", "the archive has no item of this name");
+    }
     TqorResourceItem item;
     if (!Archive.ReadByName(name, item)) return Line(name, "damaged", "", Archive.ErrorText);
     const TItemVerdict verdict = check(item.Bytes());
@@ -77,6 +82,7 @@ class TArchiveReport {
   TqorResource& Archive;
   std::FILE* Out;
   std::vector<std::string> Names, Read;
+  std::string WalkBroke;
   size_t Failed = 0;
 };
 
