@@ -89,6 +89,27 @@ function pageWithFile(file, bytes) {
 }
 const pageWithArchive = (bytes) => pageWithFile("Ferrolith.qrs", bytes);
 
+// The archive with the item Name's bytes replaced, stored plain: a 19-byte
+// signature and count, then each item's 68-byte header (name length and
+// name, size at 48, packed size at 52, compressed flag at 64) and payload.
+function archiveWithItem(archive, name, bytes) {
+  const parts = [archive.subarray(0, 19)];
+  for (let at = 19; at + 68 <= archive.length;) {
+    const header = Buffer.from(archive.subarray(at, at + 68));
+    const stored = header.readUInt32LE(header[64] ? 52 : 48);
+    let payload = archive.subarray(at + 68, at + 68 + stored);
+    if (header.toString("latin1", 1, 1 + header[0]) === name) {
+      header.writeUInt32LE(bytes.length, 48);
+      header.writeUInt32LE(bytes.length, 52);
+      header[64] = 0;
+      payload = bytes;
+    }
+    parts.push(header, payload);
+    at += 68 + stored;
+  }
+  return Buffer.concat(parts);
+}
+
 // From the settings form, windowed (the headless browser need not grant
 // full screen), "Run".
 async function runFromForm(tab) {
@@ -263,14 +284,21 @@ describe("the page", () => {
   }
 
   // The archive cut in half: its header is whole, the items after the cut
-  // are not. Random bytes for the music: nothing of it decodes.
+  // are not. Random bytes for the music: nothing of it decodes. A blur
+  // shader that glslang's HLSL front end dereferences null on, a trap in
+  // WebAssembly: the two shaders compiled after it must still be made.
   const archive = readFileSync(join(page, "Ferrolith.qrs"));
-  for (const [what, serveIt, named] of [
+  const TrappingBlur = "float fBlurLevel;\nsampler2D s;\n" +
+                       "float4 BlurShader(float2 uv : TEXCOORD0) : COLOR { return uv.xyxy + 2--; }\n";
+  for (const [what, serveIt, named, spared] of [
     ["an archive cut in half", () => serve(pageWithArchive(archive.subarray(0, archive.length >> 1))), /Ferrolith\.qrs.*"QzChipTop"/],
     ["undecodable music", () => serve(pageWithFile("Ferrolith.ogg", Buffer.from("OggS, they said, but it is not"))),
      /Ferrolith\.ogg.*Not supported music file/],
     ["a program list whose download breaks off", () => serveCuttingOff(page, "Ferrolith.programs"),
      /"Ferrolith\.programs" could not be loaded: the download (broke off|ended) after .*; the show plays without it/],
+    ["a shader the HLSL compiler traps on",
+     () => serve(pageWithArchive(archiveWithItem(archive, "pshBlur", Buffer.from(TrappingBlur)))),
+     /Ferrolith\.qrs.*"pshBlur": the shader does not compile/, /pshBlurSmoke|pshSinus/],
   ]) {
     test(`with ${what} the show plays and a notice names the file`, {timeout: 240000}, async () => {
       const tab = await openPage(await serveIt());
@@ -282,6 +310,7 @@ describe("the page", () => {
       assert.ok(await tab.$eval("#message", (m) => m.hidden), await tab.$eval("#message", (m) => m.textContent));
       const notice = await tab.$eval("#notice", (n) => (n.hidden ? "" : n.textContent));
       assert.match(notice.replace(/\n/g, " "), named);
+      if (spared) assert.doesNotMatch(notice, spared);
       if (process.env.FERROLITH_TEST_SCREENSHOTS)
         await tab.screenshot({path: join(process.env.FERROLITH_TEST_SCREENSHOTS, what.replace(/\W+/g, "-") + ".png")});
       assert.deepEqual(tab.errors, []);

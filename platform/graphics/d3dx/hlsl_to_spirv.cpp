@@ -9,7 +9,9 @@
 
 #include <mutex>
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,8 @@ void InitialiseGlslangOnce() {
 }
 
 constexpr unsigned ConstantBlockBinding = 100;
+
+constexpr const char* CrashedMessage = "the HLSL compiler crashed on this source";
 
 constexpr auto Messages = static_cast<EShMessages>(EShMsgReadHlsl | EShMsgHlslDX9Compatible | EShMsgSpvRules |
                                                    EShMsgHlslLegalization);
@@ -71,7 +75,41 @@ bool CompileInThisProcess(const std::string& source, const std::string& defines,
   return true;
 }
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+// One compile's arguments and results, handed through JavaScript.
+struct TrappableCompile {
+  const std::string& Source;
+  const std::string& Defines;
+  const std::string& EntryPoint;
+  std::vector<uint32_t>& Spirv;
+  std::string& Errors;
+  bool Compiled;
+};
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void ferrolith_compile_hlsl(TrappableCompile* compile) {
+  compile->Compiled =
+      CompileInThisProcess(compile->Source, compile->Defines, compile->EntryPoint, compile->Spirv, compile->Errors);
+}
+
+namespace {
+// In the page the null dereference is a WebAssembly trap, which would stop
+// the whole page; JavaScript catches it around the compile and puts the
+// stack pointer back. False after a trap. What the trapped compile had
+// allocated (glslang's pool, the shader and program whose destructors never
+// ran) stays allocated: a leak per damaged shader, and glslang works on.
+EM_JS(bool, CompileCatchingTraps, (TrappableCompile* compile), {
+  const stack = stackSave();
+  try {
+    _ferrolith_compile_hlsl(compile);
+    return true;
+  } catch (e) {
+    if (!(e instanceof WebAssembly.RuntimeError)) throw e;
+    stackRestore(stack);
+    return false;
+  }
+});
+#else
 // A child process compiles and sends back [ok byte][word count][words]
 // [error length][error text]; the parent reads to the end of the pipe.
 void WriteAll(int fd, const void* data, size_t size) {
@@ -126,11 +164,15 @@ bool ReceiveResult(const std::string& bytes, std::vector<uint32_t>& spirv, std::
 // glslang's HLSL front end dereferences null on some malformed sources (a
 // binary operator whose right side is `2--`, for one), so natively it runs
 // in a child process: a damaged archive item then costs that child, and the
-// show goes on without the shader.
+// show goes on without the shader. In the page, where there is no child to
+// lose, the trap it becomes is caught instead.
 bool CompileHlslToSpirv(const std::string& source, const std::string& defines, const std::string& entryPoint,
                         std::vector<uint32_t>& spirv, std::string& errors) {
 #ifdef __EMSCRIPTEN__
-  return CompileInThisProcess(source, defines, entryPoint, spirv, errors);
+  TrappableCompile compile{source, defines, entryPoint, spirv, errors, false};
+  if (CompileCatchingTraps(&compile)) return compile.Compiled;
+  errors = CrashedMessage;
+  return false;
 #else
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) {
@@ -152,7 +194,7 @@ bool CompileHlslToSpirv(const std::string& source, const std::string& defines, c
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     errors = child < 0 ? std::string("cannot start the HLSL compiler: ") + std::strerror(errno)
-                       : "the HLSL compiler crashed on this source";
+                       : CrashedMessage;
     return false;
   }
   errors.clear();
