@@ -180,6 +180,7 @@ bool CompileHlslToSpirv(const std::string& source, const std::string& defines, c
     return false;
   }
   const pid_t child = fork();
+  const int forkError = errno;  // before the closes below can change it
   if (child == 0) {
     close(pipeEnds[0]);
     std::vector<uint32_t> words;
@@ -193,7 +194,7 @@ bool CompileHlslToSpirv(const std::string& source, const std::string& defines, c
   close(pipeEnds[0]);
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    errors = child < 0 ? std::string("cannot start the HLSL compiler: ") + std::strerror(errno)
+    errors = child < 0 ? std::string("cannot start the HLSL compiler: ") + std::strerror(forkError)
                        : CrashedMessage;
     return false;
   }
